@@ -1,0 +1,55 @@
+# `make run` builds everything and starts the trainer; `make test` builds everything and runs
+# every test. The other targets are the steps they take, in the order the build needs them:
+# native tools and the book -> the engine as WebAssembly -> the page (dist/) -> the rest of the
+# native tree (which embeds dist/) -> tests.
+SHELL := bash
+.SHELLFLAGS := -euo pipefail -c
+
+OPENINGS_DATA ?= $(abspath ../shared/data/chess-openings)
+# Build folders; a developer may keep several side by side (make test NATIVE_DIR=build/mine).
+NATIVE_DIR ?= build/native
+WASM_DIR ?= build/wasm
+# Debian's emscripten runs its optimiser with this machine's node, which finds acorn only here.
+export NODE_PATH := /usr/share/nodejs
+
+.PHONY: run test build deps configure book page-inputs wasm page native bench clean
+
+run: build
+	@echo "Built: the engine (native and WebAssembly), data/openings.db, the page in dist/."
+	@echo "The desktop shell is not part of this tree yet; 'make test' runs every test."
+
+test: build
+	ctest --test-dir $(NATIVE_DIR) --output-on-failure
+	npm test
+
+build: native
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake --preset native -B $(NATIVE_DIR) -DOPENINGS_DATA="$(OPENINGS_DATA)" > /dev/null
+
+# The opening book alone (data/openings.db).
+book: configure
+	cmake --build $(NATIVE_DIR) --target book
+
+# Everything the page build takes from the native side (the book, the icons).
+page-inputs: configure
+	cmake --build $(NATIVE_DIR) --target page-inputs
+
+wasm: deps
+	@cmake --preset wasm -B $(WASM_DIR) > /dev/null
+	cmake --build $(WASM_DIR)
+
+page: page-inputs wasm
+	npm run build
+
+native: page
+	cmake --build $(NATIVE_DIR)
+
+bench: native
+	@for b in $$(find $(NATIVE_DIR) -name "*_bench" -type f -executable | sort); do echo "== $$b"; "$$b"; done
+
+clean:
+	rm -rf build dist data
