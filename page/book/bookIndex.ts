@@ -1,0 +1,53 @@
+import { rankNames } from './collation'
+import { callEngine, failureOf } from './engine'
+import type { OpeningLine } from './openingLine'
+
+/**
+ * The loaded book on the page's side. The move trie and the position index live in the engine,
+ * which answers with line ids; these maps turn them back into the page's own records.
+ */
+export interface BookIndex {
+  /** Every line in load order. */
+  readonly lines: readonly OpeningLine[]
+  readonly byId: ReadonlyMap<number, OpeningLine>
+  /** Family name to its shortest family-level line (the smaller id among equally short ones). */
+  readonly byFamilyRoot: ReadonlyMap<string, OpeningLine>
+  /** The engine's number for this load of the lines; a later load replaces it. */
+  readonly engineBook: number
+}
+
+interface LoadAnswer {
+  book: number
+  familyRoots: number[]
+}
+
+/**
+ * Hands the lines (in load order) to the engine in one crossing, with the rank of every name in
+ * the page's collation, and builds the page's maps. Throws when the engine refuses the lines.
+ */
+export function buildBookIndex(lines: readonly OpeningLine[]): BookIndex {
+  const ranks = rankNames(lines.map((line) => line.name))
+  const payload = lines.map((line, index) => ({
+    id: line.id,
+    family: line.family,
+    name: line.name,
+    variation: line.variation,
+    san: line.san,
+    uci: line.uci,
+    epdPerPly: line.epdPerPly,
+    plyCount: line.plyCount,
+    isMainLine: line.isMainLine,
+    nameRank: ranks[index],
+  }))
+  const answer = callEngine('_vevuru_load_book', JSON.stringify(payload))
+  const failure = failureOf(answer)
+  if (failure) throw new Error(`The engine refused the opening book: ${failure.message}`)
+  const loaded = answer as LoadAnswer
+  const byId = new Map(lines.map((line) => [line.id, line]))
+  const byFamilyRoot = new Map<string, OpeningLine>()
+  for (const id of loaded.familyRoots) {
+    const root = byId.get(id)
+    if (root) byFamilyRoot.set(root.family, root)
+  }
+  return { lines, byId, byFamilyRoot, engineBook: loaded.book }
+}

@@ -1,0 +1,78 @@
+import createEngineModule, { type EngineExports } from '@engine/vevuru_engine.js'
+import engineWasmUrl from '@engine/vevuru_engine.wasm?url'
+
+/** Where the module's WebAssembly comes from: its URL in the page, its bytes in Node. */
+export type EngineSource = { readonly wasmUrl: string } | { readonly wasmBinary: Uint8Array }
+
+type EngineFunction = {
+  [K in keyof EngineExports]: K extends `_vevuru_${string}` ? K : never
+}[keyof EngineExports]
+
+/** A failure the engine answered with: a value, never a trap of the module. */
+export interface EngineFailure {
+  readonly kind: string
+  readonly message: string
+  readonly ply?: number
+  readonly san?: string
+}
+
+let engine: EngineExports | null = null
+let pending: Promise<void> | null = null
+const encoder = new TextEncoder()
+const decoder = new TextDecoder()
+
+/**
+ * Loads the engine module once; later calls return at once. Every chess and book call of the page
+ * needs it loaded. A failed load can be tried again.
+ */
+export function loadEngine(source: EngineSource = { wasmUrl: engineWasmUrl }): Promise<void> {
+  if (engine) return Promise.resolve()
+  pending ??= createEngineModule(
+    'wasmBinary' in source ? { wasmBinary: source.wasmBinary } : { locateFile: () => source.wasmUrl },
+  )
+    .then((module) => {
+      engine = module
+    })
+    .finally(() => {
+      pending = null
+    })
+  return pending
+}
+
+export function isEngineLoaded(): boolean {
+  return engine !== null
+}
+
+/**
+ * One crossing: passes strings as UTF-8 and integers as they are, and returns the parsed answer,
+ * either the result or { error: EngineFailure }.
+ */
+export function callEngine(name: EngineFunction, ...args: readonly (string | number)[]): unknown {
+  if (!engine) throw new Error('The engine module is not loaded yet: await loadEngine() first.')
+  const module = engine
+  const allocated: number[] = []
+  try {
+    const values = args.map((arg) => {
+      if (typeof arg === 'number') return arg
+      const bytes = encoder.encode(arg)
+      const pointer = module._malloc(bytes.length + 1)
+      allocated.push(pointer)
+      module.HEAPU8.set(bytes, pointer)
+      module.HEAPU8[pointer + bytes.length] = 0
+      return pointer
+    })
+    const call = module[name] as (...pointers: number[]) => number
+    const answer = call(...values)
+    const heap = module.HEAPU8
+    return JSON.parse(decoder.decode(heap.subarray(answer, heap.indexOf(0, answer))))
+  } finally {
+    for (const pointer of allocated) module._free(pointer)
+  }
+}
+
+/** The failure of an answer, or null when the answer is a result. */
+export function failureOf(answer: unknown): EngineFailure | null {
+  return typeof answer === 'object' && answer !== null && 'error' in answer
+    ? (answer as { error: EngineFailure }).error
+    : null
+}
