@@ -1,11 +1,40 @@
+import { readFileSync } from 'node:fs'
 import path from 'node:path'
+import tailwindcss from '@tailwindcss/vite'
+import react from '@vitejs/plugin-react'
+import type { Plugin } from 'vite'
 import { defineConfig } from 'vitest/config'
 
 // The engine's WebAssembly module is built by CMake (see the Makefile) into this folder.
 const engineDir = path.resolve(process.env.WASM_DIR ?? 'build/wasm', 'engine/wasm')
 
+// Files the native build generates and the page ships as they are, under fixed names.
+const generatedAssets = [
+  { fileName: 'openings.db', source: 'data/openings.db', builtBy: 'make book' },
+  { fileName: 'favicon.png', source: 'icons/64x64.png', builtBy: 'make page-inputs' },
+]
+
+function generatedAssetsPlugin(): Plugin {
+  return {
+    name: 'vevuru-generated-assets',
+    apply: 'build',
+    buildStart() {
+      for (const asset of generatedAssets) {
+        let bytes: Buffer
+        try {
+          bytes = readFileSync(asset.source)
+        } catch {
+          this.error(`${asset.source} is missing: run \`${asset.builtBy}\` (or \`make\`) before building the page.`)
+        }
+        this.emitFile({ type: 'asset', fileName: asset.fileName, source: bytes })
+      }
+    },
+  }
+}
+
 export default defineConfig({
   root: 'page',
+  plugins: [react(), tailwindcss(), generatedAssetsPlugin()],
   build: { outDir: '../dist', emptyOutDir: true },
   resolve: { alias: { '@engine': engineDir } },
   test: {

@@ -1,0 +1,10 @@
+import { ErrorBoundary } from './ErrorBoundary'
+import { MainLayout } from './MainLayout'
+
+export function App() {
+  return (
+    <ErrorBoundary>
+      <MainLayout />
+    </ErrorBoundary>
+  )
+}

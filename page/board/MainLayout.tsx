@@ -1,0 +1,38 @@
+import { useEffect } from 'react'
+import { useBookStore } from './bookStore'
+import {
+  BoardControlsPlaceholder,
+  BoardPanelPlaceholder,
+  ExplorerPanelPlaceholder,
+  MoveListPlaceholder,
+} from './placeholders'
+import { BookErrorScreen, LoadingScreen } from './screens'
+
+/** Starts the book load and shows the loading screen, the error screen or the two columns. */
+export function MainLayout() {
+  const status = useBookStore((state) => state.status)
+  const errorMessage = useBookStore((state) => state.errorMessage)
+  const init = useBookStore((state) => state.init)
+
+  useEffect(() => {
+    void init()
+  }, [init])
+
+  if (status === 'loading') return <LoadingScreen />
+  if (status === 'error') return <BookErrorScreen message={errorMessage} />
+  return (
+    <div className="flex h-screen overflow-hidden bg-slate-950">
+      <section
+        aria-label="Board"
+        className="flex w-[560px] shrink-0 flex-col gap-3 overflow-y-auto border-r border-slate-800 p-4"
+      >
+        <BoardPanelPlaceholder />
+        <BoardControlsPlaceholder />
+        <MoveListPlaceholder />
+      </section>
+      <section aria-label="Opening explorer" className="min-w-0 flex-1 overflow-hidden">
+        <ExplorerPanelPlaceholder />
+      </section>
+    </div>
+  )
+}

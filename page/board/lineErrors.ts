@@ -1,0 +1,25 @@
+import { ReplayError } from '../book/chess'
+
+// The sentences the main store shows in the explorer's error banner.
+
+export const unknownLineText = (id: number) => `Unknown opening line ${id}.`
+
+export const missingSavedOpeningText = 'That saved opening is no longer in the opening book.'
+
+/** The message a failure carries, or null when it carries none. */
+export function messageOf(error: unknown): string | null {
+  const message = (error as { message?: unknown } | null | undefined)?.message
+  return typeof message === 'string' && message !== '' ? message : null
+}
+
+/** Why a book line could not be shown on the board. */
+export function replayFailureText(error: unknown): string {
+  if (error instanceof ReplayError) return `Couldn't replay line: illegal move "${error.san}" at ply ${error.ply}.`
+  return messageOf(error) ?? String(error)
+}
+
+/** Why a custom opening could not be put on the board. */
+export function customLineFailureText(error: unknown): string {
+  if (error instanceof ReplayError) return `Couldn't load opening: illegal move "${error.san}" at ply ${error.ply}.`
+  return messageOf(error) ?? 'Could not load this opening.'
+}

@@ -1,0 +1,200 @@
+import initSqlJs, { type Database, type ParamsObject } from 'sql.js'
+import sqlWasmUrl from 'sql.js/dist/sql-wasm.wasm?url'
+import { nameCollator } from './collation'
+import type { OpeningLine } from './openingLine'
+
+export interface OpeningRepository {
+  loadAllLines(): Promise<readonly OpeningLine[]>
+  search(query: string, limit?: number): Promise<OpeningLine[]>
+  getFamilies(): Promise<OpeningLine[]>
+  getRecommended(n?: number): Promise<OpeningLine[]>
+  getVariationsForOpening(id: number): Promise<OpeningLine[]>
+}
+
+/** Where the book and the SQLite engine come from; the page's own origin unless told otherwise. */
+export interface BookSources {
+  /** Location of the SQLite WebAssembly module, whatever file name its loader asks for. */
+  sqlWasm: string
+  /** Fetches a path of the page's origin. */
+  fetch: (path: string) => Promise<Response>
+}
+
+const pageSources: BookSources = { sqlWasm: sqlWasmUrl, fetch: (path) => fetch(path) }
+
+export const bookPath = '/openings.db'
+
+const positionsQuery = 'SELECT opening_id, ply, epd FROM opening_positions ORDER BY opening_id, ply'
+const linesQuery =
+  'SELECT id, eco, family, name, variation, aliases, san_moves, uci_moves, parent_id, source, ply_count, side_to_move, is_main_line FROM openings'
+
+const recommendedNames = ['Sicilian Defense', 'Ruy Lopez', "Queen's Gambit", 'Scotch Game', 'Italian Game']
+
+/** Loads the opening book into memory; the database is closed again before this returns. */
+export async function openOpeningRepository(sources: BookSources = pageSources): Promise<OpeningRepository> {
+  const sqlite = await initSqlJs({ locateFile: () => sources.sqlWasm })
+  const response = await sources.fetch(bookPath)
+  if (!response.ok) {
+    throw new Error(
+      `Failed to load ${bookPath} (HTTP ${response.status}). ` +
+        'The opening database has not been built yet: run “make book” (or “make”) in the project folder.',
+    )
+  }
+  const database = new sqlite.Database(new Uint8Array(await response.arrayBuffer()))
+  try {
+    return createRepository(readLines(database))
+  } finally {
+    database.close()
+  }
+}
+
+function readLines(database: Database): OpeningLine[] {
+  const keysById = new Map<number, string[]>()
+  eachRow(database, positionsQuery, (row) => {
+    const id = row.opening_id as number
+    let keys = keysById.get(id)
+    if (!keys) keysById.set(id, (keys = []))
+    keys[(row.ply as number) - 1] = row.epd as string
+  })
+  const lines: OpeningLine[] = []
+  eachRow(database, linesQuery, (row) => {
+    const id = row.id as number
+    lines.push({
+      id,
+      eco: row.eco as string,
+      family: row.family as string,
+      name: row.name as string,
+      variation: (row.variation as string | null) ?? null,
+      aliases: parseAliases(row.aliases),
+      san: splitMoves(row.san_moves),
+      uci: splitMoves(row.uci_moves),
+      epdPerPly: keysById.get(id) ?? [],
+      parentId: (row.parent_id as number | null) ?? null,
+      source: row.source as string,
+      plyCount: row.ply_count as number,
+      isMainLine: row.is_main_line !== 0,
+    })
+  })
+  return lines
+}
+
+function eachRow(database: Database, sql: string, visit: (row: ParamsObject) => void): void {
+  const statement = database.prepare(sql)
+  try {
+    while (statement.step()) visit(statement.getAsObject())
+  } finally {
+    statement.free()
+  }
+}
+
+/** The aliases column holds a JSON array of names; anything else reads as no aliases. */
+function parseAliases(value: unknown): string[] {
+  try {
+    const parsed: unknown = JSON.parse(String(value))
+    return Array.isArray(parsed) ? parsed.filter((item): item is string => typeof item === 'string') : []
+  } catch {
+    return []
+  }
+}
+
+function splitMoves(value: unknown): string[] {
+  const text = String(value ?? '').trim()
+  return text === '' ? [] : text.split(/\s+/)
+}
+
+const isFamilyNamed = (line: OpeningLine) => line.name === line.family
+
+/** Lower-cased texts a search compares against, derived once per line. */
+interface SearchKey {
+  line: OpeningLine
+  text: string
+  eco: string
+  name: string
+  family: string
+}
+
+function createRepository(lines: readonly OpeningLine[]): OpeningRepository {
+  const byId = new Map(lines.map((line) => [line.id, line]))
+  const searchKeys: SearchKey[] = lines.map((line) => {
+    const [eco, name, family] = [line.eco, line.name, line.family].map((text) => text.toLowerCase()) as [
+      string,
+      string,
+      string,
+    ]
+    return { line, eco, name, family, text: `${name} ${line.aliases.join(' ').toLowerCase()} ${eco}` }
+  })
+
+  function search(query: string, limit = 50): OpeningLine[] {
+    const q = query.trim().toLowerCase()
+    if (q === '') return []
+    const words = q.split(/\s+/)
+    const rank = (key: SearchKey) =>
+      key.eco === q ? 0 : key.name.startsWith(q) ? 1 : key.family.startsWith(q) ? 2 : 3
+    return searchKeys
+      .filter((key) => words.every((word) => key.text.includes(word)))
+      .map((key) => ({ line: key.line, rank: rank(key) }))
+      .sort((a, b) => a.rank - b.rank || a.line.plyCount - b.line.plyCount)
+      .slice(0, Math.max(0, limit))
+      .map((hit) => hit.line)
+  }
+
+  function getFamilies(): OpeningLine[] {
+    const representatives = new Map<string, OpeningLine>()
+    for (const line of lines) {
+      const current = representatives.get(line.family)
+      if (!current || replacesRepresentative(line, current)) representatives.set(line.family, line)
+    }
+    return [...representatives.values()].sort((a, b) => nameCollator.compare(a.family, b.family))
+  }
+
+  function getRecommended(n = 5): OpeningLine[] {
+    const picked: OpeningLine[] = []
+    const isPicked = (line: OpeningLine) => picked.includes(line)
+    for (const name of recommendedNames) {
+      if (picked.length >= n) break
+      const line = lines.find((candidate) => candidate.name === name)
+      if (line && !isPicked(line)) picked.push(line)
+    }
+    if (picked.length < n) {
+      const fill = lines
+        .filter((line) => isFamilyNamed(line) && !isPicked(line))
+        .sort((a, b) => nameCollator.compare(a.name, b.name))
+      picked.push(...fill.slice(0, n - picked.length))
+    }
+    return picked
+  }
+
+  function getVariationsForOpening(id: number): OpeningLine[] {
+    const opening = byId.get(id)
+    if (!opening) return []
+    let variations = lines.filter((line) => line.parentId === id)
+    if (variations.length === 0) {
+      variations = lines.filter((line) => line !== opening && line.variation !== null && extendsMoves(line, opening))
+    }
+    return variations.sort(
+      (a, b) =>
+        Number(b.isMainLine) - Number(a.isMainLine) ||
+        a.plyCount - b.plyCount ||
+        nameCollator.compare(a.name, b.name),
+    )
+  }
+
+  // Every operation delivers its result after the caller's current step; callers drop stale answers.
+  return {
+    loadAllLines: async () => lines,
+    search: async (query, limit) => search(query, limit),
+    getFamilies: async () => getFamilies(),
+    getRecommended: async (n) => getRecommended(n),
+    getVariationsForOpening: async (id) => getVariationsForOpening(id),
+  }
+}
+
+/** A family-named line beats one that is not; otherwise strictly fewer plies win. */
+function replacesRepresentative(line: OpeningLine, current: OpeningLine): boolean {
+  if (isFamilyNamed(line) !== isFamilyNamed(current)) return isFamilyNamed(line)
+  return line.plyCount < current.plyCount
+}
+
+/** True when the line's moves are the opening's moves followed by at least one more. */
+function extendsMoves(line: OpeningLine, opening: OpeningLine): boolean {
+  return line.uci.length > opening.uci.length && opening.uci.every((move, index) => line.uci[index] === move)
+}

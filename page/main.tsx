@@ -1,0 +1,4 @@
+import './styles.css'
+import { renderPage } from './board/renderPage'
+
+renderPage()
