@@ -44,25 +44,23 @@ export function isEngineLoaded(): boolean {
 }
 
 /**
- * One crossing: passes strings as UTF-8 and integers as they are, and returns the parsed answer,
- * either the result or { error: EngineFailure }.
+ * One crossing: passes each string as UTF-8 (pointer and byte length) and each integer as it is,
+ * and returns the parsed answer, either the result or { error: EngineFailure }.
  */
 export function callEngine(name: EngineFunction, ...args: readonly (string | number)[]): unknown {
   if (!engine) throw new Error('The engine module is not loaded yet: await loadEngine() first.')
   const module = engine
   const allocated: number[] = []
   try {
-    const values = args.map((arg) => {
-      if (typeof arg === 'number') return arg
+    const values = args.flatMap((arg) => {
+      if (typeof arg === 'number') return [arg]
       const bytes = encoder.encode(arg)
-      const pointer = module._malloc(bytes.length + 1)
+      const pointer = module._malloc(Math.max(1, bytes.length))
       allocated.push(pointer)
       module.HEAPU8.set(bytes, pointer)
-      module.HEAPU8[pointer + bytes.length] = 0
-      return pointer
+      return [pointer, bytes.length]
     })
-    const call = module[name] as (...pointers: number[]) => number
-    const answer = call(...values)
+    const answer = module[name](...values)
     const heap = module.HEAPU8
     return JSON.parse(decoder.decode(heap.subarray(answer, heap.indexOf(0, answer))))
   } finally {

@@ -1,0 +1,113 @@
+#include "book/book_file.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace vevuru::book {
+namespace {
+
+struct DatabaseCloser {
+  void operator()(sqlite3* database) const { sqlite3_close(database); }
+};
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+[[noreturn]] void failWith(sqlite3* database, const std::string& what) {
+  throw BookFileError(what + ": " + sqlite3_errmsg(database));
+}
+
+Statement prepare(sqlite3* database, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    failWith(database, std::string("cannot prepare \"") + sql + "\"");
+  }
+  return Statement(statement);
+}
+
+// Calls `onRow` for every row; the statement is released by its owner whatever happens.
+template <class OnRow>
+void forEachRow(sqlite3* database, const Statement& statement, OnRow onRow) {
+  for (;;) {
+    int step = sqlite3_step(statement.get());
+    if (step == SQLITE_DONE) return;
+    if (step != SQLITE_ROW) failWith(database, "cannot read the book");
+    onRow(statement.get());
+  }
+}
+
+std::string textColumn(sqlite3_stmt* row, int column) {
+  const unsigned char* text = sqlite3_column_text(row, column);
+  return text ? std::string(reinterpret_cast<const char*>(text),
+                            static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+              : std::string();
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The moves of a move column: the pieces between runs of whitespace.
+std::vector<std::string> splitMoves(const std::string& text) {
+  std::vector<std::string> moves;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && isBlank(text[at])) ++at;
+    std::size_t end = at;
+    while (end < text.size() && !isBlank(text[end])) ++end;
+    if (end > at) moves.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return moves;
+}
+
+}  // namespace
+
+std::vector<OpeningLine> readBookFile(const std::filesystem::path& path) {
+  sqlite3* opened = nullptr;
+  int status = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+  Database database(opened);
+  if (status != SQLITE_OK) {
+    throw BookFileError("cannot open " + path.string() + ": " +
+                        (opened ? sqlite3_errmsg(opened) : sqlite3_errstr(status)));
+  }
+
+  std::unordered_map<int, std::vector<std::string>> keysById;
+  {
+    Statement positions =
+        prepare(database.get(), "SELECT opening_id, ply, epd FROM opening_positions ORDER BY opening_id, ply");
+    forEachRow(database.get(), positions, [&](sqlite3_stmt* row) {
+      int ply = sqlite3_column_int(row, 1);
+      if (ply < 1) throw BookFileError("position row with ply " + std::to_string(ply));
+      std::vector<std::string>& keys = keysById[sqlite3_column_int(row, 0)];
+      if (keys.size() < static_cast<std::size_t>(ply)) keys.resize(ply);
+      keys[ply - 1] = textColumn(row, 2);
+    });
+  }
+
+  std::vector<OpeningLine> lines;
+  Statement openings = prepare(database.get(),
+                               "SELECT id, eco, family, name, variation, aliases, san_moves, uci_moves, "
+                               "parent_id, source, ply_count, side_to_move, is_main_line FROM openings");
+  // Columns 1 (eco), 5 (aliases), 8 (parent_id), 9 (source) and 11 (side_to_move) are the page's
+  // concern; the engine keeps the rest.
+  forEachRow(database.get(), openings, [&](sqlite3_stmt* row) {
+    OpeningLine& line = lines.emplace_back();
+    line.id = sqlite3_column_int(row, 0);
+    line.family = textColumn(row, 2);
+    line.name = textColumn(row, 3);
+    if (sqlite3_column_type(row, 4) != SQLITE_NULL) line.variation = textColumn(row, 4);
+    line.san = splitMoves(textColumn(row, 6));
+    line.uci = splitMoves(textColumn(row, 7));
+    line.plyCount = sqlite3_column_int(row, 10);
+    line.isMainLine = sqlite3_column_int(row, 12) != 0;
+    if (auto keys = keysById.find(line.id); keys != keysById.end()) line.epdPerPly = std::move(keys->second);
+  });
+  return lines;
+}
+
+}  // namespace vevuru::book

@@ -1,0 +1,103 @@
+#include "book/book_index.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vevuru::book {
+
+const TrieEdge* MoveTrieNode::child(const std::string& uci) const {
+  for (const TrieEdge& edge : children) {
+    if (edge.uci == uci) return &edge;
+  }
+  return nullptr;
+}
+
+const OpeningLine* BookIndex::byId(int id) const {
+  auto found = byId_.find(id);
+  return found == byId_.end() ? nullptr : found->second;
+}
+
+const OpeningLine* BookIndex::byFamilyRoot(const std::string& family) const {
+  auto found = byFamilyRoot_.find(family);
+  return found == byFamilyRoot_.end() ? nullptr : found->second;
+}
+
+std::span<const EpdIndexEntry> BookIndex::epdIndex(const std::string& key) const {
+  auto found = epdIndex_.find(key);
+  if (found == epdIndex_.end()) return {};
+  return found->second;
+}
+
+BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
+  BookIndex index;
+  index.lines_ = std::move(lines);
+  index.nodes_.emplace_back();
+  MoveTrieNode& root = index.nodes_.front();
+
+  for (const OpeningLine& line : index.lines_) {
+    index.byId_.emplace(line.id, &line);
+
+    root.passCount += 1;
+    MoveTrieNode* current = &root;
+    for (std::size_t k = 0; k < line.uci.size(); ++k) {
+      const std::string& move = line.uci[k];
+      auto edge = std::find_if(current->children.begin(), current->children.end(),
+                               [&](const TrieEdge& e) { return e.uci == move; });
+      if (edge == current->children.end()) {
+        MoveTrieNode& created = index.nodes_.emplace_back();
+        current->children.push_back({move, {}, &created});
+        edge = current->children.end() - 1;
+      }
+      if (k < line.san.size()) edge->san = line.san[k];
+      // The trie hands out const nodes; while building, the index owns every one of them.
+      MoveTrieNode* next = const_cast<MoveTrieNode*>(edge->node);
+      next->passCount += 1;
+      current = next;
+    }
+    current->endingLines.push_back(&line);
+
+    for (std::size_t k = 0; k < line.epdPerPly.size(); ++k) {
+      index.epdIndex_[line.epdPerPly[k]].push_back({&line, static_cast<int>(k + 1)});
+    }
+
+    if (!line.variation && line.name == line.family) {
+      auto [entry, inserted] = index.byFamilyRoot_.try_emplace(line.family, &line);
+      const OpeningLine& held = *entry->second;
+      if (!inserted && (line.plyCount < held.plyCount ||
+                        (line.plyCount == held.plyCount && line.id < held.id))) {
+        entry->second = &line;
+      }
+    }
+  }
+  return index;
+}
+
+TrieWalk walkTrie(const MoveTrieNode& from, std::span<const std::string> moves) {
+  const MoveTrieNode* node = &from;
+  int depth = 0;
+  for (const std::string& move : moves) {
+    const TrieEdge* edge = node->child(move);
+    if (!edge) break;
+    node = edge->node;
+    ++depth;
+  }
+  return {node, depth};
+}
+
+std::vector<const OpeningLine*> collectLines(const MoveTrieNode& node) {
+  std::vector<const OpeningLine*> lines;
+  std::vector<const MoveTrieNode*> stack{&node};
+  while (!stack.empty()) {
+    const MoveTrieNode* top = stack.back();
+    stack.pop_back();
+    lines.insert(lines.end(), top->endingLines.begin(), top->endingLines.end());
+    for (const TrieEdge& edge : top->children) stack.push_back(edge.node);
+  }
+  return lines;
+}
+
+bool isPrefix(std::span<const std::string> a, std::span<const std::string> b) {
+  return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+}  // namespace vevuru::book

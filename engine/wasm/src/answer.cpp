@@ -1,0 +1,23 @@
+#include "answer.h"
+
+#include <utility>
+
+namespace vevuru::wasm {
+namespace {
+std::string current;
+}
+
+const char* answer(std::string json) {
+  current = std::move(json);
+  return current.c_str();
+}
+
+const char* failure(std::string_view kind, std::string_view message) {
+  JsonWriter json;
+  json.beginObject().key("error").beginObject();
+  json.key("kind").value(kind).key("message").value(message);
+  json.endObject().endObject();
+  return answer(json.take());
+}
+
+}  // namespace vevuru::wasm

@@ -1,0 +1,152 @@
+// Chess calls of the page: stateless, a FEN in and a FEN out.
+#include <emscripten/emscripten.h>
+
+#include <string>
+#include <vector>
+
+#include "answer.h"
+#include "chess/play.h"
+#include "chess/position.h"
+#include "chess/replay.h"
+#include "chess/types.h"
+#include "json.h"
+
+using namespace vevuru;
+using vevuru::wasm::answer;
+using vevuru::wasm::argument;
+using vevuru::wasm::failure;
+using vevuru::wasm::Json;
+using vevuru::wasm::JsonWriter;
+
+namespace {
+
+const char* playedMove(const chess::PlayedMove& played) {
+  JsonWriter json;
+  json.beginObject();
+  json.key("san").value(played.san).key("uci").value(played.uci).key("fen").value(played.after.fen());
+  json.endObject();
+  return answer(json.take());
+}
+
+const char* invalidFen(const chess::FenError& error) { return failure("InvalidFen", error.message); }
+
+const char* invalidSquare(std::string_view text) {
+  return failure("InvalidSquare", "Invalid square \"" + std::string(text) + "\"");
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* vevuru_play_squares(const char* fenText, std::size_t fenLength,
+                                                     const char* fromText, std::size_t fromLength,
+                                                     const char* toText, std::size_t toLength,
+                                                     const char* promotionText,
+                                                     std::size_t promotionLength) {
+  auto position = chess::Position::fromFen(argument(fenText, fenLength));
+  if (!position) return invalidFen(position.error());
+  std::string_view fromName = argument(fromText, fromLength);
+  std::string_view toName = argument(toText, toLength);
+  std::optional<chess::Square> from = chess::parseSquare(fromName);
+  if (!from) return invalidSquare(fromName);
+  std::optional<chess::Square> to = chess::parseSquare(toName);
+  if (!to) return invalidSquare(toName);
+  std::string_view letter = argument(promotionText, promotionLength);
+  std::optional<chess::PieceType> promotion;
+  if (!letter.empty()) {
+    promotion = letter.size() == 1 ? chess::promotionFromLetter(letter[0]) : std::nullopt;
+    if (!promotion) {
+      return failure("InvalidPromotion", "Invalid promotion piece \"" + std::string(letter) + "\"");
+    }
+  }
+  auto played = chess::playSquares(*position, *from, *to, promotion);
+  if (!played) {
+    return failure("IllegalMove", "Illegal move " + std::string(fromName) + std::string(toName) +
+                                      ": " + played.error().reason);
+  }
+  return playedMove(*played);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vevuru_play_san(const char* fenText, std::size_t fenLength,
+                                                 const char* sanText, std::size_t sanLength,
+                                                 int lenient) {
+  auto position = chess::Position::fromFen(argument(fenText, fenLength));
+  if (!position) return invalidFen(position.error());
+  std::string_view san = argument(sanText, sanLength);
+  auto played = chess::playSan(*position, san,
+                               lenient ? chess::SanMode::Lenient : chess::SanMode::Strict);
+  if (!played) {
+    return failure("IllegalMove",
+                   "Illegal move \"" + std::string(san) + "\": " + played.error().reason);
+  }
+  return playedMove(*played);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vevuru_read_fen(const char* fenText, std::size_t fenLength) {
+  auto position = chess::Position::fromFen(argument(fenText, fenLength));
+  if (!position) return invalidFen(position.error());
+  JsonWriter json;
+  json.beginObject().key("fen").value(position->fen()).endObject();
+  return answer(json.take());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vevuru_piece_at(const char* fenText, std::size_t fenLength,
+                                                 const char* squareText, std::size_t squareLength) {
+  auto position = chess::Position::fromFen(argument(fenText, fenLength));
+  if (!position) return invalidFen(position.error());
+  std::string_view squareName = argument(squareText, squareLength);
+  std::optional<chess::Square> square = chess::parseSquare(squareName);
+  if (!square) return invalidSquare(squareName);
+  JsonWriter json;
+  json.beginObject().key("piece");
+  if (std::optional<chess::Piece> piece = position->pieceAt(*square)) {
+    static constexpr std::string_view typeLetters = "pnbrqk";  // in PieceType order
+    json.beginObject();
+    json.key("color").value(piece->color == chess::Color::White ? "w" : "b");
+    json.key("type").value(typeLetters.substr(static_cast<std::size_t>(piece->type), 1));
+    json.endObject();
+  } else {
+    json.null();
+  }
+  json.endObject();
+  return answer(json.take());
+}
+
+// `sanMovesJson` is a JSON array of SAN texts.
+EMSCRIPTEN_KEEPALIVE const char* vevuru_replay_line(const char* sanMovesJson,
+                                                    std::size_t sanMovesLength, int plyIndex) {
+  std::optional<Json> request = Json::parse(argument(sanMovesJson, sanMovesLength));
+  const std::vector<Json>* items = request ? request->array() : nullptr;
+  if (!items) return failure("TypeError", "The moves of a replay must be a list of texts");
+  std::vector<std::string> sanMoves;
+  sanMoves.reserve(items->size());
+  for (const Json& item : *items) {
+    if (!item.string()) return failure("TypeError", "The moves of a replay must be a list of texts");
+    sanMoves.push_back(*item.string());
+  }
+
+  auto replay = chess::replayLine(sanMoves, plyIndex);
+  if (!replay) {
+    const chess::ReplayFailure& error = replay.error();
+    if (const auto* range = std::get_if<chess::PlyRangeError>(&error)) {
+      return failure("RangeError", range->message());
+    }
+    const auto& illegal = std::get<chess::ReplayError>(error);
+    JsonWriter json;
+    json.beginObject().key("error").beginObject();
+    json.key("kind").value("ReplayError").key("message").value(illegal.message());
+    json.key("ply").value(illegal.ply).key("san").value(illegal.san);
+    json.endObject().endObject();
+    return answer(json.take());
+  }
+  JsonWriter json;
+  json.beginObject();
+  json.key("fen").value(replay->fen);
+  json.key("sanHistory").strings(replay->sanHistory);
+  json.key("uciHistory").strings(replay->uciHistory);
+  json.key("epdHistory").strings(replay->epdHistory);
+  json.endObject();
+  return answer(json.take());
+}
+
+}  // extern "C"
