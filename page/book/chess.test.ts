@@ -1,0 +1,102 @@
+import { beforeAll, describe, expect, it } from 'vitest'
+import { loadBuiltEngine } from '../testing/nodeBook'
+import { pieceAt, playMoveBySquares, playSanMove, readFen, replayLine, ReplayError, startFen, toEpd } from './chess'
+
+beforeAll(loadBuiltEngine)
+
+const afterE4 = 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1'
+const promotionFen = '8/4P1k1/8/8/8/8/8/4K3 w - - 0 1'
+
+describe('stateless chess calls', () => {
+  it('plays a move by squares and by SAN, FEN in and FEN out', () => {
+    expect(playMoveBySquares(startFen, 'e2', 'e4')).toEqual({
+      ok: true,
+      value: { san: 'e4', uci: 'e2e4', fen: afterE4 },
+    })
+    expect(playSanMove(afterE4, 'c5')).toMatchObject({ ok: true, value: { uci: 'c7c5' } })
+    expect(playMoveBySquares(promotionFen, 'e7', 'e8', 'n')).toMatchObject({
+      ok: true,
+      value: { san: 'e8=N+', uci: 'e7e8n' },
+    })
+  })
+
+  it('accepts castling with zeros and moves by squares only in lenient mode', () => {
+    const castlingFen = 'r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1'
+    expect(playSanMove(castlingFen, '0-0', 'lenient')).toMatchObject({ ok: true, value: { san: 'O-O', uci: 'e1g1' } })
+    expect(playSanMove(castlingFen, '0-0', 'strict').ok).toBe(false)
+    expect(playSanMove(startFen, 'g1f3', 'lenient')).toMatchObject({ ok: true, value: { san: 'Nf3' } })
+  })
+
+  it('answers bad input with error values', () => {
+    const refusals = [
+      playMoveBySquares('not a fen', 'e2', 'e4'),
+      playMoveBySquares(startFen, 'e2', 'e5'),
+      playMoveBySquares(startFen, 'e9', 'e4'),
+      playMoveBySquares(promotionFen, 'e7', 'e8'),
+      playMoveBySquares(promotionFen, 'e7', 'e8', 'k'),
+      playSanMove(startFen, 'Ke2'),
+      playSanMove(startFen, 'e4\u0000'),
+      playSanMove(startFen, ''),
+      pieceAt(startFen, 'z1'),
+      readFen('rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0'),
+    ]
+    for (const refusal of refusals) {
+      expect(refusal.ok).toBe(false)
+      if (!refusal.ok) expect(refusal.error).not.toBe('')
+    }
+    // The module still answers after every refusal.
+    expect(playSanMove(startFen, 'e4').ok).toBe(true)
+  })
+
+  it('reads pieces and FENs', () => {
+    expect(pieceAt(startFen, 'e1')).toEqual({ ok: true, value: { color: 'w', type: 'k' } })
+    expect(pieceAt(startFen, 'd8')).toEqual({ ok: true, value: { color: 'b', type: 'q' } })
+    expect(pieceAt(startFen, 'e4')).toEqual({ ok: true, value: null })
+    // An en-passant square without a capture is not kept.
+    expect(readFen('rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1')).toEqual({ ok: true, value: afterE4 })
+  })
+
+  it('keys positions by the first four FEN fields', () => {
+    expect(toEpd(afterE4)).toBe('rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -')
+    expect(toEpd('8/8/8/8/8/8/8/8 w')).toBe('8/8/8/8/8/8/8/8 w')
+  })
+})
+
+describe('replayLine', () => {
+  it('replays up to the ply index with the rules’ own SAN', () => {
+    expect(replayLine([], -1)).toEqual({ fen: startFen, sanHistory: [], uciHistory: [], epdHistory: [] })
+    const replay = replayLine(['e4', 'e5', 'Qh5', 'Nc6', 'Bc4', 'Nf6', 'Qxf7'], 6)
+    expect(replay.sanHistory.at(-1)).toBe('Qxf7#')
+    expect(replay.uciHistory).toHaveLength(7)
+    expect(replay.epdHistory[0]).toBe('rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -')
+    expect(replayLine(['e4', 'e5', 'Ke3'], 1).sanHistory).toEqual(['e4', 'e5'])
+  })
+
+  it('raises ReplayError with the ply and the move as it stood', () => {
+    for (const [moves, ply] of [
+      [['e4', 'e4'], 2],
+      [['e4', 'e5', 'Ké “x”'], 3],
+    ] as const) {
+      let error: unknown
+      try {
+        replayLine(moves, moves.length - 1)
+      } catch (caught) {
+        error = caught
+      }
+      expect(error).toBeInstanceOf(ReplayError)
+      const replayError = error as ReplayError
+      expect(replayError.name).toBe('ReplayError')
+      expect(replayError.ply).toBe(ply)
+      expect(replayError.san).toBe(moves[ply - 1])
+      expect(replayError.message).toMatch(new RegExp(`^Illegal move "${moves[ply - 1]}" at ply ${ply}: .+`))
+    }
+  })
+
+  it('raises a RangeError outside -1 .. length − 1', () => {
+    expect(() => replayLine(['e4', 'e5'], 2)).toThrow(new RangeError('plyIndex 2 out of range for a 2-ply line'))
+    expect(() => replayLine(['e4'], -2)).toThrow(new RangeError('plyIndex -2 out of range for a 1-ply line'))
+    expect(() => replayLine([], 0)).toThrow(RangeError)
+    expect(() => replayLine(['e4'], 0.5)).toThrow(RangeError)
+    expect(() => replayLine(['e4'], 2 ** 40)).toThrow(RangeError)
+  })
+})
