@@ -1,0 +1,26 @@
+import type { NextBookMove } from '../book/classifier'
+import type { OpeningLine } from '../book/openingLine'
+import type { VariationCandidate } from './candidates'
+
+/** What the "Next book moves" area shows for the displayed variation. */
+export type NextMovesView =
+  | { readonly kind: 'selectVariation' | 'variationEndFurther' | 'completed' }
+  | { readonly kind: 'moves'; readonly moves: readonly NextBookMove[] }
+
+/**
+ * The book's next move along the displayed variation while the board follows it; once the
+ * variation is played to its end, whether other lines still continue.
+ */
+export function nextMovesView(
+  variation: OpeningLine | null,
+  played: readonly string[],
+  candidates: readonly VariationCandidate[],
+  nextBookMoves: readonly NextBookMove[],
+): NextMovesView {
+  if (!variation) return { kind: 'selectVariation' }
+  const n = played.length
+  if (n >= variation.plyCount) return { kind: candidates.length > 0 ? 'variationEndFurther' : 'completed' }
+  const follows = played.every((move, index) => variation.uci[index] === move)
+  const moves = follows ? nextBookMoves.filter((move) => move.uci === variation.uci[n]) : []
+  return moves.length > 0 ? { kind: 'moves', moves } : { kind: 'selectVariation' }
+}
