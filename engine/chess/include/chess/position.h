@@ -76,8 +76,8 @@ class Position {
   std::uint8_t castlingRights_ = 0;  // bits: 1 white O-O, 2 white O-O-O, 4 black O-O, 8 black O-O-O
   // The square a pawn passed over on the last move (a two-square advance), else noSquare.
   std::uint8_t enPassant_ = noSquare;
-  std::uint16_t halfmoveClock_ = 0;
-  std::uint16_t fullmoveNumber_ = 1;
+  std::uint32_t halfmoveClock_ = 0;
+  std::uint32_t fullmoveNumber_ = 1;
 };
 
 // Leaf count of the legal move tree to `depth` plies; proves the move generator.

@@ -1,0 +1,169 @@
+#include "chess/san.h"
+
+#include <vector>
+
+namespace vevuru::chess {
+
+namespace {
+
+constexpr char pieceLetters[] = "PNBRQK";
+
+bool isCastling(const Position& position, Move move) {
+  const int distance = fileOf(move.to) - fileOf(move.from);
+  return position.pieceAt(move.from)->type == PieceType::King && (distance == 2 || distance == -2);
+}
+
+bool isCapture(const Position& position, Move move) {
+  // A pawn that changes file without a piece on its target square takes en passant.
+  return position.pieceAt(move.to) ||
+         (position.pieceAt(move.from)->type == PieceType::Pawn && fileOf(move.from) != fileOf(move.to));
+}
+
+std::string sanWithoutCheck(const Position& position, Move move, const MoveList& legal) {
+  if (isCastling(position, move)) return fileOf(move.to) == 6 ? "O-O" : "O-O-O";
+  const PieceType type = position.pieceAt(move.from)->type;
+  std::string san;
+  if (type == PieceType::Pawn) {
+    if (isCapture(position, move)) san = {static_cast<char>('a' + fileOf(move.from)), 'x'};
+    san += squareName(move.to);
+    if (move.promotion) {
+      san += '=';
+      san += pieceLetters[static_cast<int>(*move.promotion)];
+    }
+    return san;
+  }
+  san = pieceLetters[static_cast<int>(type)];
+  bool rivals = false, rivalOnFile = false, rivalOnRank = false;
+  for (const Move& other : legal) {
+    if (other.to != move.to || other.from == move.from || position.pieceAt(other.from)->type != type) continue;
+    rivals = true;
+    rivalOnFile |= fileOf(other.from) == fileOf(move.from);
+    rivalOnRank |= rankOf(other.from) == rankOf(move.from);
+  }
+  if (rivals) {
+    const std::string from = squareName(move.from);
+    if (!rivalOnFile) {
+      san += from[0];
+    } else if (!rivalOnRank) {
+      san += from[1];
+    } else {
+      san += from;
+    }
+  }
+  if (isCapture(position, move)) san += 'x';
+  return san + squareName(move.to);
+}
+
+std::string checkMark(const Position& position, Move move) {
+  const Position next = position.after(move);
+  if (!next.inCheck()) return "";
+  return next.legalMoves().empty() ? "#" : "+";
+}
+
+// What a move text says about the move it means; unset parts match anything.
+struct MovePattern {
+  std::optional<PieceType> piece;
+  std::optional<int> fromFile;
+  std::optional<int> fromRank;
+  Square to = A1;
+  std::optional<PieceType> promotion;
+  std::optional<int> castlingFile;  // 6 for O-O, 2 for O-O-O
+};
+
+std::optional<MovePattern> readPattern(std::string_view text) {
+  while (!text.empty() && std::string_view("+#!?").find(text.back()) != std::string_view::npos) text.remove_suffix(1);
+
+  MovePattern pattern;
+  if (text == "O-O" || text == "0-0") {
+    pattern.castlingFile = 6;
+    return pattern;
+  }
+  if (text == "O-O-O" || text == "0-0-0") {
+    pattern.castlingFile = 2;
+    return pattern;
+  }
+
+  if (text.size() >= 3 && promotionFromLetter(text.back()) && (text[text.size() - 2] == '=' ||
+                                                                (text[text.size() - 2] >= '1' && text[text.size() - 2] <= '8'))) {
+    pattern.promotion = promotionFromLetter(text.back());
+    text.remove_suffix(text[text.size() - 2] == '=' ? 2 : 1);
+  }
+  if (text.size() < 2) return std::nullopt;
+  const std::optional<Square> to = parseSquare(text.substr(text.size() - 2));
+  if (!to) return std::nullopt;
+  pattern.to = *to;
+  text.remove_suffix(2);
+
+  if (!text.empty()) {
+    if (const auto letter = std::string_view(pieceLetters).find(text.front()); letter != std::string_view::npos) {
+      pattern.piece = static_cast<PieceType>(letter);
+      text.remove_prefix(1);
+    }
+  }
+  if (!text.empty() && text.front() >= 'a' && text.front() <= 'h') {
+    pattern.fromFile = text.front() - 'a';
+    text.remove_prefix(1);
+  }
+  if (!text.empty() && text.front() >= '1' && text.front() <= '8') {
+    pattern.fromRank = text.front() - '1';
+    text.remove_prefix(1);
+  }
+  if (!text.empty() && (text.front() == 'x' || text.front() == '-')) text.remove_prefix(1);
+  if (!text.empty()) return std::nullopt;
+  // Without a piece letter the text names a pawn, unless it gives the whole from square ("g1f3").
+  if (!pattern.piece && !(pattern.fromFile && pattern.fromRank)) pattern.piece = PieceType::Pawn;
+  return pattern;
+}
+
+bool matches(const Position& position, Move move, const MovePattern& pattern) {
+  if (pattern.castlingFile) return isCastling(position, move) && fileOf(move.to) == *pattern.castlingFile;
+  return move.to == pattern.to && (!pattern.piece || position.pieceAt(move.from)->type == *pattern.piece) &&
+         (!pattern.fromFile || fileOf(move.from) == *pattern.fromFile) &&
+         (!pattern.fromRank || rankOf(move.from) == *pattern.fromRank);
+}
+
+Result<Move, MoveError> findLenient(const Position& position, std::string_view text, const MoveList& legal) {
+  const std::optional<MovePattern> pattern = readPattern(text);
+  if (!pattern) return fail(MoveError{"not a move in SAN or from-to squares"});
+
+  std::vector<Move> found;
+  bool promotionMissing = false;
+  for (const Move& move : legal) {
+    if (!matches(position, move, *pattern)) continue;
+    if (move.promotion != pattern->promotion) {
+      promotionMissing |= move.promotion && !pattern->promotion;
+      continue;
+    }
+    found.push_back(move);
+  }
+  if (found.size() == 1) return found.front();
+  if (found.empty()) {
+    if (promotionMissing) return fail(MoveError{"the promotion piece is missing (e.g. =Q)"});
+    return fail(MoveError{"no legal move matches it in this position"});
+  }
+  std::string reason = "ambiguous: it could be ";
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (i) reason += i + 1 == found.size() ? " or " : ", ";
+    reason += sanWithoutCheck(position, found[i], legal);
+  }
+  return fail(MoveError{reason});
+}
+
+}  // namespace
+
+std::string toSan(const Position& position, Move move) {
+  return sanWithoutCheck(position, move, position.legalMoves()) + checkMark(position, move);
+}
+
+Result<Move, MoveError> parseSan(const Position& position, std::string_view text, SanMode mode) {
+  const MoveList legal = position.legalMoves();
+  Result<Move, MoveError> found = findLenient(position, text, legal);
+  if (mode == SanMode::Lenient || !found) return found;
+  // Canonical SAN always finds its own move leniently, so strict text is lenient text that reads
+  // back unchanged.
+  const std::string canonical = sanWithoutCheck(position, *found, legal) + checkMark(position, *found);
+  if (canonical != text) return fail(MoveError{"not standard SAN: the move is written " + canonical});
+  return found;
+}
+
+}  // namespace vevuru::chess

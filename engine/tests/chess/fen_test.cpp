@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "chess/position.h"
+
+namespace vevuru::chess {
+namespace {
+
+TEST(FenTest, DefaultPositionIsTheStartPosition) { EXPECT_EQ(Position().fen(), startFen); }
+
+TEST(FenTest, WritesBackWhatItRead) {
+  for (const char* fen : {
+           "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+           "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+           "rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2",
+           "r3k3/8/8/8/8/8/8/4K2R b Kq - 17 63",
+           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+           "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+       }) {
+    const auto position = Position::fromFen(fen);
+    ASSERT_TRUE(position.ok()) << fen << ": " << position.error().message;
+    EXPECT_EQ(position->fen(), fen);
+  }
+}
+
+TEST(FenTest, NamesTheEnPassantSquareOnlyForALegalCapture) {
+  struct Case {
+    const char* given;
+    const char* written;
+  };
+  for (const Case& c : {
+           // No black pawn stands beside the advanced pawn.
+           Case{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+                "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+           // The capture would open the fifth rank to the rook on h5.
+           Case{"8/8/8/KPp4r/8/8/8/7k w - c6 0 2", "8/8/8/KPp4r/8/8/8/7k w - - 0 2"},
+           // A pawn pinned along the diagonal of the capture may still take.
+           Case{"5b1k/8/8/2Pp4/8/K7/8/8 w - d6 0 2", "5b1k/8/8/2Pp4/8/K7/8/8 w - d6 0 2"},
+           // In check from the advanced pawn: taking it en passant is the way out.
+           Case{"8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1", "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1"},
+       }) {
+    const auto position = Position::fromFen(c.given);
+    ASSERT_TRUE(position.ok()) << c.given << ": " << position.error().message;
+    EXPECT_EQ(position->fen(), c.written) << c.given;
+  }
+}
+
+TEST(FenTest, ReadsPiecesOnSquares) {
+  const Position start;
+  EXPECT_EQ(start.pieceAt(E1), (Piece{Color::White, PieceType::King}));
+  EXPECT_EQ(start.pieceAt(D8), (Piece{Color::Black, PieceType::Queen}));
+  EXPECT_EQ(start.pieceAt(G7), (Piece{Color::Black, PieceType::Pawn}));
+  EXPECT_EQ(start.pieceAt(E4), std::nullopt);
+}
+
+struct FenErrorCase {
+  const char* fen;
+  FenField field;
+  const char* message;
+};
+
+class FenErrorTest : public testing::TestWithParam<FenErrorCase> {};
+
+TEST_P(FenErrorTest, SaysWhichFieldIsWrongAndWhatWasExpected) {
+  const auto position = Position::fromFen(GetParam().fen);
+  ASSERT_FALSE(position.ok());
+  EXPECT_EQ(position.error().field, GetParam().field);
+  EXPECT_EQ(position.error().message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MalformedFen, FenErrorTest,
+    testing::Values(
+        FenErrorCase{"", FenField::FieldCount,
+                     "Invalid FEN: fields: expected 6 blank-separated fields (placement, side to move, castling, en "
+                     "passant, halfmove clock, fullmove number), found 0"},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", FenField::FieldCount,
+                     "Invalid FEN: fields: expected 6 blank-separated fields (placement, side to move, castling, en "
+                     "passant, halfmove clock, fullmove number), found 4"},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", FenField::Placement,
+                     "Invalid FEN: piece placement: 7 ranks, expected 8"},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1", FenField::Placement,
+                     "Invalid FEN: piece placement: more than 8 ranks, expected 8"},
+        FenErrorCase{"rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", FenField::Placement,
+                     "Invalid FEN: piece placement: rank 7 has 7 squares, expected 8"},
+        FenErrorCase{"rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", FenField::Placement,
+                     "Invalid FEN: piece placement: rank 7 has more than 8 squares, expected 8"},
+        FenErrorCase{"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", FenField::Placement,
+                     "Invalid FEN: piece placement: unexpected character \"9\", expected a piece letter (PNBRQK, "
+                     "pnbrqk), a digit 1-8 or \"/\""},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w kq - 0 1", FenField::Placement,
+                     "Invalid FEN: piece placement: 0 white kings, expected 1"},
+        FenErrorCase{"rnbqkbnP/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR w KQq - 0 1", FenField::Placement,
+                     "Invalid FEN: piece placement: a pawn on rank 1 or 8, where no pawn can stand"},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", FenField::SideToMove,
+                     "Invalid FEN: side to move: expected \"w\" or \"b\", found \"x\""},
+        FenErrorCase{"4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1", FenField::SideToMove,
+                     "Invalid FEN: side to move: the side not to move (black) is in check"},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkx - 0 1", FenField::Castling,
+                     "Invalid FEN: castling rights: expected \"-\" or each of the letters K, Q, k, q at most once, "
+                     "found \"KQkx\""},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KK - 0 1", FenField::Castling,
+                     "Invalid FEN: castling rights: expected \"-\" or each of the letters K, Q, k, q at most once, "
+                     "found \"KK\""},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 w KQkq - 0 1", FenField::Castling,
+                     "Invalid FEN: castling rights: K needs the king on e1 and a rook on h1"},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e3 0 1", FenField::EnPassant,
+                     "Invalid FEN: en passant square: expected \"-\" or the square on rank 6 that a black pawn has "
+                     "just passed with a two-square advance, found \"e3\""},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq e3 0 1", FenField::EnPassant,
+                     "Invalid FEN: en passant square: expected \"-\" or the square on rank 3 that a white pawn has "
+                     "just passed with a two-square advance, found \"e3\""},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - -1 1", FenField::HalfmoveClock,
+                     "Invalid FEN: halfmove clock: expected a whole number from 0, found \"-1\""},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0", FenField::FullmoveNumber,
+                     "Invalid FEN: fullmove number: expected a whole number from 1, found \"0\""},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 99999999999", FenField::FullmoveNumber,
+                     "Invalid FEN: fullmove number: expected a whole number from 1, found \"99999999999\""}));
+
+}  // namespace
+}  // namespace vevuru::chess

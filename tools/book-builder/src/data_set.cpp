@@ -1,0 +1,50 @@
+#include "data_set.h"
+
+#include <fstream>
+
+namespace vevuru::book_builder {
+
+namespace {
+
+constexpr const char* fileNames[] = {"a.tsv", "b.tsv", "c.tsv", "d.tsv", "e.tsv"};
+constexpr std::string_view header = "eco\tname\tpgn";
+
+std::vector<std::string> splitTabs(const std::string& line) {
+  std::vector<std::string> columns;
+  std::size_t start = 0;
+  for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+    columns.push_back(line.substr(start, tab - start));
+  }
+  columns.push_back(line.substr(start));
+  return columns;
+}
+
+}  // namespace
+
+chess::Result<std::vector<DataSetRow>, BuildError> readDataSet(const std::filesystem::path& folder) {
+  std::vector<DataSetRow> rows;
+  for (const char* fileName : fileNames) {
+    const std::filesystem::path path = folder / fileName;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return chess::fail(BuildError{path.string() + ": cannot be read"});
+    std::string text;
+    for (int lineNumber = 1; std::getline(in, text); ++lineNumber) {
+      if (!text.empty() && text.back() == '\r') text.pop_back();
+      const std::string where = path.string() + ":" + std::to_string(lineNumber);
+      if (lineNumber == 1) {
+        if (text != header) return chess::fail(BuildError{where + ": expected the header \"eco<TAB>name<TAB>pgn\""});
+        continue;
+      }
+      if (text.empty()) continue;
+      std::vector<std::string> columns = splitTabs(text);
+      if (columns.size() != 3) {
+        return chess::fail(BuildError{where + ": expected 3 tab-separated columns (eco, name, pgn), found " +
+                                      std::to_string(columns.size())});
+      }
+      rows.push_back({path.string(), lineNumber, std::move(columns[0]), std::move(columns[1]), std::move(columns[2])});
+    }
+  }
+  return rows;
+}
+
+}  // namespace vevuru::book_builder
