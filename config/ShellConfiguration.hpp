@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/app/Configuration.hpp"
+#include "platform/app/EmbeddedAssetTable.hpp"
+
+namespace vevuru::config {
+
+// The compiled-in configuration of Vevuru Chess.
+platform::ShellConfiguration shellConfiguration();
+platform::WindowSettings mainWindowSettings();
+platform::SecuritySettings securitySettings();
+platform::PackageIdentity packageIdentity();
+platform::WindowIcon defaultWindowIcon();
+
+// Assembles the whole context from compiled-in constants and the given asset table. Throws when
+// a built-in value does not parse.
+platform::ApplicationContext buildApplicationContext(const platform::EmbeddedAssetData& assets);
+
+}  // namespace vevuru::config

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/Component.hpp"
+
+namespace vevuru::platform {
+
+// How a channel travels in a command's arguments: this prefix and the page's callback id.
+inline constexpr std::string_view kChannelReferencePrefix = "__CHANNEL__:";
+
+class ChannelComponent;
+
+// Messages from a component to one page callback, numbered from 0 so that the page can hand
+// them on in order; close() sends the end marker. Copies share the numbering. Any thread.
+class Channel {
+ public:
+  Channel(std::shared_ptr<ChannelComponent> hub, std::uint32_t callbackId);
+
+  std::uint32_t callbackId() const { return callbackId_; }
+  void send(nlohmann::json message) const;
+  void close() const;
+
+ private:
+  std::shared_ptr<ChannelComponent> hub_;
+  std::uint32_t callbackId_;
+  std::shared_ptr<std::atomic<std::uint64_t>> nextIndex_;
+};
+
+// Keeps the channel data waiting for the page and hands it over through its "fetch" command,
+// which the page's bridge object keeps pending while it has callbacks. Nothing is evaluated in
+// the page: data leaves the shell only as the reply to a call the page made.
+class ChannelComponent final : public Component {
+ public:
+  static constexpr std::string_view kName = "__channel__";
+  static constexpr std::string_view kFetchCommand = "plugin:__channel__|fetch";
+
+  ChannelComponent();
+
+  void deliver(std::uint32_t callbackId, nlohmann::json payload);
+  // A new document replaced the page: its callbacks and its pending fetch are gone.
+  void reset();
+
+ private:
+  void fetch(const CommandCall& call);
+  void flushLocked();
+
+  std::mutex mutex_;
+  nlohmann::json queue_ = nlohmann::json::array();  // [{"id": …, "payload": …}, …]
+  std::optional<Responder> pending_;
+};
+
+// Parses "__CHANNEL__:<id>"; nothing when the text is no channel reference.
+std::optional<std::uint32_t> parseChannelReference(std::string_view text);
+
+}  // namespace vevuru::platform

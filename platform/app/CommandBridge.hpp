@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/app/Runtime.hpp"
+
+namespace vevuru::platform {
+
+class Application;
+
+// Carries the page's commands to components and their replies back. Admission happens in one
+// place, admit(), before any component sees a call. Main thread.
+class CommandBridge {
+ public:
+  explicit CommandBridge(Application& app) : app_(app) {}
+
+  void receive(IncomingMessage message);
+
+ private:
+  struct Call {
+    std::string command;  // the full name as sent, e.g. "plugin:process|restart"
+    std::string pageAddress;
+    std::string windowLabel;
+  };
+
+  // Whether the call may reach its component; the refusal text when it may not.
+  std::optional<std::string> refusal(const Call& call) const;
+
+  Application& app_;
+};
+
+}  // namespace vevuru::platform

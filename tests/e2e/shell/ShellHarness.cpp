@@ -1,0 +1,263 @@
+#include "ShellHarness.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace vevuru::e2e {
+
+namespace {
+
+template <typename Check>
+bool pollUntil(std::chrono::milliseconds limit, Check check) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    if (check()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+std::vector<std::string> splitNul(const std::string& all) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start < all.size()) {
+    const std::size_t end = all.find('\0', start);
+    parts.push_back(all.substr(start, end - start));
+    start = end == std::string::npos ? all.size() : end + 1;
+  }
+  return parts;
+}
+
+std::string readAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+void adoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+std::optional<int> Process::waitForExit(std::chrono::milliseconds limit) const {
+  int status = 0;
+  const bool ended = pollUntil(limit, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return std::nullopt;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+Process start(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+              const std::map<std::string, std::string>& environment) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string item(*entry);
+    if (!environment.contains(item.substr(0, item.find('=')))) env.push_back(item);
+  }
+  for (const auto& [name, value] : environment) {
+    if (!value.empty()) env.push_back(name + "=" + value);
+  }
+  std::vector<std::string> argv{executable.string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argp, envp;
+  for (auto& a : argv) argp.push_back(a.data());
+  for (auto& e : env) envp.push_back(e.data());
+  argp.push_back(nullptr);
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, executable.c_str(), nullptr, nullptr, argp.data(), envp.data()) != 0)
+    throw std::runtime_error("cannot start " + executable.string());
+  return {pid};
+}
+
+std::vector<std::string> commandLine(pid_t pid) {
+  return splitNul(readAll("/proc/" + std::to_string(pid) + "/cmdline"));
+}
+
+std::optional<Process> waitForOtherChild(pid_t known, const std::filesystem::path& executable,
+                                         std::chrono::milliseconds limit) {
+  const std::string parent = std::to_string(getpid());
+  std::optional<Process> found;
+  pollUntil(limit, [&] {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename();
+      if (name.find_first_not_of("0123456789") != std::string::npos || name == std::to_string(known)) continue;
+      const std::string stat = readAll(entry.path() / "stat");
+      const auto close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      // After ") " come the state and the parent's id.
+      const std::string rest = stat.substr(close + 2);
+      const std::string ppid = rest.substr(2, rest.find(' ', 2) - 2);
+      std::error_code error;
+      if (ppid == parent &&
+          std::filesystem::read_symlink(entry.path() / "exe", error) == executable) {
+        found = Process{std::stoi(name)};
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
+}
+
+Screen::Screen() : display_(XOpenDisplay(nullptr)) {
+  if (display_ == nullptr) throw std::runtime_error("no X display (run the tests under xvfb-run)");
+}
+
+Screen::~Screen() { XCloseDisplay(display_); }
+
+std::vector<Window> Screen::topLevels() const {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::vector<Window> out;
+  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+    out.assign(children, children + count);
+    XFree(children);
+  }
+  return out;
+}
+
+std::optional<unsigned long> Screen::cardinal(Window window, const char* property) const {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom atom = XInternAtom(display_, property, False);
+  if (XGetWindowProperty(display_, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                         &after, &data) != Success || data == nullptr) {
+    return std::nullopt;
+  }
+  const unsigned long value = items == 1 ? *reinterpret_cast<unsigned long*>(data) : 0;
+  XFree(data);
+  if (items != 1) return std::nullopt;
+  return value;
+}
+
+std::optional<Window> Screen::waitForWindow(pid_t pid, std::chrono::milliseconds limit) const {
+  std::optional<Window> found;
+  pollUntil(limit, [&] {
+    XSync(display_, False);
+    for (const Window window : topLevels()) {
+      XWindowAttributes attributes{};
+      if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable)
+        continue;
+      if (cardinal(window, "_NET_WM_PID") == static_cast<unsigned long>(pid)) {
+        found = window;
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
+}
+
+bool Screen::showsWindow(pid_t pid, std::chrono::milliseconds limit) const {
+  return waitForWindow(pid, limit).has_value();
+}
+
+std::string Screen::title(Window window) const {
+  XTextProperty text{};
+  if (!XGetWMName(display_, window, &text) || text.value == nullptr) return {};
+  std::string title(reinterpret_cast<char*>(text.value), text.nitems);
+  XFree(text.value);
+  return title;
+}
+
+std::pair<int, int> Screen::size(Window window) const {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window, &attributes);
+  return {attributes.width, attributes.height};
+}
+
+std::optional<std::pair<int, int>> Screen::minimumSize(Window window) const {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(display_, window, &hints, &supplied) || !(hints.flags & PMinSize))
+    return std::nullopt;
+  return std::pair{hints.min_width, hints.min_height};
+}
+
+std::vector<unsigned long> Screen::icon(Window window) const {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom atom = XInternAtom(display_, "_NET_WM_ICON", False);
+  if (XGetWindowProperty(display_, window, atom, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                         &items, &after, &data) != Success || data == nullptr) {
+    return {};
+  }
+  // Format-32 properties arrive as longs; only the low 32 bits carry the value.
+  const auto* values = reinterpret_cast<unsigned long*>(data);
+  std::vector<unsigned long> icon;
+  for (unsigned long i = 0; i < items; ++i) icon.push_back(values[i] & 0xFFFFFFFFul);
+  XFree(data);
+  return icon;
+}
+
+Rgb Screen::pixel(Window window, int x, int y) const {
+  XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return {-1, -1, -1};
+  const unsigned long value = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return {static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+          static_cast<int>(value & 0xFF)};
+}
+
+Rgb Screen::waitForPixel(Window window, int x, int y, const std::vector<Rgb>& wanted,
+                         std::chrono::milliseconds limit) const {
+  Rgb seen{};
+  pollUntil(limit, [&] {
+    seen = pixel(window, x, y);
+    for (const auto& colour : wanted) {
+      if (seen == colour) return true;
+    }
+    return false;
+  });
+  return seen;
+}
+
+void Screen::watchMaps() {
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  XSync(display_, True);  // forget what happened before
+  maps_ = 0;
+}
+
+int Screen::mapsSinceWatch() const {
+  XSync(display_, False);
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == MapNotify) ++maps_;
+  }
+  return maps_;
+}
+
+void Screen::close(Window window) const {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+}  // namespace vevuru::e2e

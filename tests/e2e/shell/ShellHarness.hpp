@@ -1,0 +1,84 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vevuru::e2e {
+
+using namespace std::chrono_literals;
+
+// A started shell process; the test process is its subreaper, so a relaunched instance (whose
+// parent ends) becomes our child too and its exit code can be read.
+struct Process {
+  pid_t pid = -1;
+
+  // The exit code, or nothing when the process did not end within the time given.
+  std::optional<int> waitForExit(std::chrono::milliseconds limit = 60s) const;
+};
+
+// Starts an executable with arguments and extra environment variables (an empty value removes
+// the variable).
+Process start(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+              const std::map<std::string, std::string>& environment);
+
+// Becomes the subreaper of every process started from here on (call once per test process).
+void adoptOrphans();
+
+// A child of ours other than the given one whose executable is the given file; waits for it.
+std::optional<Process> waitForOtherChild(pid_t known, const std::filesystem::path& executable,
+                                         std::chrono::milliseconds limit = 30s);
+
+// The command line of a running process, its program name first.
+std::vector<std::string> commandLine(pid_t pid);
+
+struct Rgb {
+  int red, green, blue;
+  bool operator==(const Rgb&) const = default;
+};
+
+// The X display of the virtual screen the tests run on.
+class Screen {
+ public:
+  Screen();
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  // The mapped top-level window of a process, once it has one.
+  std::optional<Window> waitForWindow(pid_t pid, std::chrono::milliseconds limit = 30s) const;
+  // Whether the process maps a window within the time given.
+  bool showsWindow(pid_t pid, std::chrono::milliseconds limit) const;
+
+  std::string title(Window window) const;
+  std::pair<int, int> size(Window window) const;
+  std::optional<std::pair<int, int>> minimumSize(Window window) const;
+  // The window icon as _NET_WM_ICON carries it: width, height and ARGB pixels.
+  std::vector<unsigned long> icon(Window window) const;
+  Rgb pixel(Window window, int x, int y) const;
+  // Waits until the pixel shows one of the colours; returns the last colour seen.
+  Rgb waitForPixel(Window window, int x, int y, const std::vector<Rgb>& wanted,
+                   std::chrono::milliseconds limit = 30s) const;
+  // Starts counting the top-level windows that get mapped; mapsSinceWatch() reads the count.
+  void watchMaps();
+  int mapsSinceWatch() const;
+
+  // Asks the window to close, as a window manager's close button does.
+  void close(Window window) const;
+
+ private:
+  std::vector<Window> topLevels() const;
+  std::optional<unsigned long> cardinal(Window window, const char* property) const;
+
+  Display* display_;
+  mutable int maps_ = 0;
+};
+
+}  // namespace vevuru::e2e

@@ -1,0 +1,118 @@
+// The real shell under a virtual X display: the product as built (with the page of dist/), and
+// the same shell linked with the probe page, which checks from inside the web view what the
+// shell promises a page and paints the window with the outcome.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "ShellHarness.hpp"
+#include "config/WindowIcon.hpp"
+
+namespace vevuru::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kShell = VEVURU_SHELL;
+const fs::path kProbeShell = VEVURU_PROBE_SHELL;
+constexpr std::string_view kIdentifier = "com.diduvirazir.app";
+
+constexpr Rgb kProbeFirstRun{0, 0, 255};
+constexpr Rgb kProbeLaterRun{0, 255, 0};
+constexpr Rgb kProbeFailed{255, 0, 0};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { adoptOrphans(); }
+
+  void SetUp() override {
+    home_ = fs::temp_directory_path() /
+            ("vevuru-shell-e2e-" + std::to_string(getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(home_);
+    fs::create_directories(home_);
+  }
+  void TearDown() override { fs::remove_all(home_); }
+
+  // A data home whose parents do not exist yet: the shell has to create all of them.
+  fs::path dataHome() const { return home_ / "not" / "yet" / "there"; }
+  std::map<std::string, std::string> environment() const {
+    return {{"HOME", home_.string()}, {"XDG_DATA_HOME", dataHome().string()}};
+  }
+
+  fs::path home_;
+  Screen screen_;
+};
+
+TEST_F(ShellTest, OpensTheConfiguredWindowAndExitsWithZeroWhenItIsClosed) {
+  const Process shell = start(kShell, {}, environment());
+  const auto window = screen_.waitForWindow(shell.pid);
+  ASSERT_TRUE(window) << "no window";
+
+  EXPECT_EQ(screen_.title(*window), "Vevuru Chess");
+  EXPECT_EQ(screen_.size(*window), std::pair(1280, 820));
+  EXPECT_EQ(screen_.minimumSize(*window), std::pair(1100, 700));
+
+  // The window icon is the 32 × 32 image of icons/icon.ico (ARGB, one pixel per value).
+  const auto icon = screen_.icon(*window);
+  const auto pixels = config::windowIconPixels();
+  ASSERT_EQ(icon.size(), 2 + 32 * 32u);
+  EXPECT_EQ(icon[0], 32u);
+  EXPECT_EQ(icon[1], 32u);
+  for (std::size_t i = 0; i < 32 * 32; ++i) {
+    const unsigned long argb = (static_cast<unsigned long>(pixels[4 * i + 3]) << 24) |
+                               (pixels[4 * i] << 16) | (pixels[4 * i + 1] << 8) | pixels[4 * i + 2];
+    ASSERT_EQ(icon[2 + i], argb) << "pixel " << i;
+  }
+
+  EXPECT_TRUE(fs::is_directory(dataHome() / kIdentifier));
+
+  screen_.close(*window);
+  EXPECT_EQ(shell.waitForExit(), 0);
+}
+
+TEST_F(ShellTest, ServesThePageThatPassesItsChecksAndKeepsLocalStorageAcrossARestart) {
+  const std::vector<std::string> arguments{"--probe", "two words", ""};
+  const Process first = start(kProbeShell, arguments, environment());
+
+  // The first run writes local storage and asks for a restart: it ends with 0 and a new
+  // instance of the same executable runs with the same arguments.
+  EXPECT_EQ(first.waitForExit(), 0);
+  const auto second = waitForOtherChild(first.pid, kProbeShell);
+  ASSERT_TRUE(second) << "no new instance after the restart";
+  std::vector<std::string> expected{kProbeShell.string()};
+  expected.insert(expected.end(), arguments.begin(), arguments.end());
+  EXPECT_EQ(commandLine(second->pid), expected);
+
+  const auto window = screen_.waitForWindow(second->pid);
+  ASSERT_TRUE(window) << "the new instance shows no window";
+  const Rgb seen = screen_.waitForPixel(*window, 5, 5, {kProbeLaterRun, kProbeFailed});
+  EXPECT_EQ(seen, kProbeLaterRun) << "the probe page saw a failure (red) or did not run";
+
+  screen_.close(*window);
+  EXPECT_EQ(second->waitForExit(), 0);
+}
+
+TEST_F(ShellTest, StartUpFailuresEndWithCode101AndNoWindow) {
+  std::ofstream(home_ / "a-file") << "not a folder";
+  const struct {
+    const char* failure;
+    std::map<std::string, std::string> environment;
+  } cases[] = {
+      {"no display to open the window on", {{"DISPLAY", ""}, {"HOME", home_.string()}}},
+      {"the data folder cannot be created",
+       {{"HOME", home_.string()}, {"XDG_DATA_HOME", (home_ / "a-file" / "data").string()}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    screen_.watchMaps();
+    const Process shell = start(kShell, {}, c.environment);
+    EXPECT_EQ(shell.waitForExit(), 101);
+    EXPECT_EQ(screen_.mapsSinceWatch(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace vevuru::e2e

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vevuru::assetpacker {
+
+// The text of every non-empty inline script element of an HTML page (script elements without
+// a "src" attribute), in document order.
+std::vector<std::string> inlineScripts(std::string_view html);
+
+}  // namespace vevuru::assetpacker
