@@ -58,6 +58,8 @@ struct FenErrorCase {
   const char* message;
 };
 
+void PrintTo(const FenErrorCase& c, std::ostream* out) { *out << '"' << c.fen << '"'; }
+
 class FenErrorTest : public testing::TestWithParam<FenErrorCase> {};
 
 TEST_P(FenErrorTest, SaysWhichFieldIsWrongAndWhatWasExpected) {

@@ -14,6 +14,8 @@ struct PerftCase {
   std::uint64_t nodes;
 };
 
+void PrintTo(const PerftCase& c, std::ostream* out) { *out << c.name; }
+
 class PerftTest : public testing::TestWithParam<PerftCase> {};
 
 TEST_P(PerftTest, CountsLeaves) {

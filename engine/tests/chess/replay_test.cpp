@@ -29,6 +29,8 @@ struct ReplayCase {
   std::string lastEpd{};
 };
 
+void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.name; }
+
 class ReplayTest : public testing::TestWithParam<ReplayCase> {};
 
 TEST_P(ReplayTest, Replays) {

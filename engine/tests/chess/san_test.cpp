@@ -32,6 +32,8 @@ struct SanCase {
   const char* san;
 };
 
+void PrintTo(const SanCase& c, std::ostream* out) { *out << c.uci << " as " << c.san; }
+
 class SanOutTest : public testing::TestWithParam<SanCase> {};
 
 TEST_P(SanOutTest, WritesStandardSanThatStrictModeReadsBack) {
@@ -75,6 +77,8 @@ struct LenientCase {
   const char* uci;
 };
 
+void PrintTo(const LenientCase& c, std::ostream* out) { *out << c.text << " as " << c.uci; }
+
 class LenientSanTest : public testing::TestWithParam<LenientCase> {};
 
 TEST_P(LenientSanTest, FindsTheMoveThatStrictModeRefuses) {
@@ -113,6 +117,8 @@ struct BadMoveCase {
   const char* text;
   const char* reason;
 };
+
+void PrintTo(const BadMoveCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class BadMoveTest : public testing::TestWithParam<BadMoveCase> {};
 

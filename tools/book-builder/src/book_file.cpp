@@ -107,12 +107,6 @@ class Writer {
   sqlite3* db_;
 };
 
-std::string joined(const std::vector<std::string>& moves) {
-  std::string text;
-  for (const std::string& move : moves) text += (text.empty() ? "" : " ") + move;
-  return text;
-}
-
 bool writeTables(Writer& writer, const std::vector<BookLine>& lines, const std::string& importedAt) {
   if (!writer.run(schema) || !writer.run("BEGIN")) return false;
   const Statement opening = writer.prepare(
@@ -124,7 +118,7 @@ bool writeTables(Writer& writer, const std::vector<BookLine>& lines, const std::
   for (const BookLine& line : lines) {
     const auto plies = static_cast<long long>(line.san.size());
     if (!writer.insert(opening.get(), static_cast<long long>(line.id), line.eco, line.family, line.name,
-                       line.variation, joined(line.san), joined(line.uci), line.epd.back(), line.parentId, lineSource,
+                       line.variation, joinMoves(line.san), joinMoves(line.uci), line.epd.back(), line.parentId, lineSource,
                        plies, std::string(1, line.sideToMove), static_cast<long long>(line.isMainLine))) {
       return false;
     }

@@ -86,12 +86,6 @@ chess::Result<BookLine, BuildError> readLine(const DataSetRow& row) {
   return line;
 }
 
-std::string joined(const std::vector<std::string>& moves) {
-  std::string text;
-  for (const std::string& move : moves) text += (text.empty() ? "" : " ") + move;
-  return text;
-}
-
 // The nearest named ancestor: the longest shorter variation path that names a row, else the bare
 // family; the row with the largest id among those bearing that name.
 void linkParents(std::vector<BookLine>& lines) {
@@ -119,6 +113,12 @@ void linkParents(std::vector<BookLine>& lines) {
 
 }  // namespace
 
+std::string joinMoves(const std::vector<std::string>& moves) {
+  std::string text;
+  for (const std::string& move : moves) text += (text.empty() ? "" : " ") + move;
+  return text;
+}
+
 chess::Result<std::vector<BookLine>, BuildError> buildLines(const std::vector<DataSetRow>& rows) {
   // Rows are read in data-set order, so that the first fault of the data set is the one reported.
   std::vector<BookLine> lines;
@@ -127,7 +127,7 @@ chess::Result<std::vector<BookLine>, BuildError> buildLines(const std::vector<Da
   for (const DataSetRow& row : rows) {
     auto line = readLine(row);
     if (!line) return fail(std::move(line).error());
-    const auto [seen, isNew] = rowByMoves.emplace(joined(line->uci), lines.size());
+    const auto [seen, isNew] = rowByMoves.emplace(joinMoves(line->uci), lines.size());
     if (!isNew) {
       const DataSetRow& first = rows[seen->second];
       return rowError(row, "the same moves as " + first.where() + " (\"" + first.name +

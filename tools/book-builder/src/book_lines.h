@@ -26,6 +26,9 @@ struct BookLine {
   char sideToMove;  // 'w' or 'b', after the last ply
 };
 
+// Moves as the book's move columns hold them: separated by single blanks.
+std::string joinMoves(const std::vector<std::string>& moves);
+
 // Lines in id order: ids 1, 2, ... ascend with the ECO code, then the name in code-point order;
 // rows with equal ECO code and name keep their data-set order.
 chess::Result<std::vector<BookLine>, BuildError> buildLines(const std::vector<DataSetRow>& rows);

@@ -55,6 +55,8 @@ struct FaultCase {
   std::string message;  // "{data}" stands for the data-set folder
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
 class BuildFaultTest : public BuildTest, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(BuildFaultTest, NamesTheFaultAndLeavesNoFile) {
