@@ -4,6 +4,12 @@
 #include <utility>
 
 namespace vevuru::book {
+namespace {
+
+// The trie hands out const nodes; while building, the index owns every one and writes to it.
+MoveTrieNode& owned(const MoveTrieNode* node) { return *const_cast<MoveTrieNode*>(node); }
+
+}  // namespace
 
 const TrieEdge* MoveTrieNode::child(const std::string& uci) const {
   for (const TrieEdge& edge : children) {
@@ -28,6 +34,29 @@ std::span<const EpdIndexEntry> BookIndex::epdIndex(const std::string& key) const
   return found->second;
 }
 
+std::span<const OpeningLine* const> BookIndex::collectLines(const MoveTrieNode& node) const {
+  return std::span<const OpeningLine* const>(trieOrder_).subspan(node.subtreeBegin,
+                                                                 static_cast<std::size_t>(node.passCount));
+}
+
+namespace {
+
+// The explicit-stack traversal of collectLines, from the root, noting where each subtree begins.
+std::vector<const OpeningLine*> trieOrderFrom(MoveTrieNode& root) {
+  std::vector<const OpeningLine*> order;
+  std::vector<MoveTrieNode*> stack{&root};
+  while (!stack.empty()) {
+    MoveTrieNode* top = stack.back();
+    stack.pop_back();
+    top->subtreeBegin = static_cast<std::uint32_t>(order.size());
+    order.insert(order.end(), top->endingLines.begin(), top->endingLines.end());
+    for (const TrieEdge& edge : top->children) stack.push_back(&owned(edge.node));
+  }
+  return order;
+}
+
+}  // namespace
+
 BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
   BookIndex index;
   index.lines_ = std::move(lines);
@@ -49,10 +78,8 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
         edge = current->children.end() - 1;
       }
       if (k < line.san.size()) edge->san = line.san[k];
-      // The trie hands out const nodes; while building, the index owns every one of them.
-      MoveTrieNode* next = const_cast<MoveTrieNode*>(edge->node);
-      next->passCount += 1;
-      current = next;
+      current = &owned(edge->node);
+      current->passCount += 1;
     }
     current->endingLines.push_back(&line);
 
@@ -69,6 +96,16 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
       }
     }
   }
+
+  index.trieOrder_ = trieOrderFrom(root);
+  index.byPlyThenName_.reserve(index.trieOrder_.size());
+  for (std::size_t k = 0; k < index.trieOrder_.size(); ++k) {
+    index.byPlyThenName_.push_back({index.trieOrder_[k], static_cast<std::uint32_t>(k)});
+  }
+  std::stable_sort(index.byPlyThenName_.begin(), index.byPlyThenName_.end(),
+                   [](const TrieOrderedLine& a, const TrieOrderedLine& b) {
+                     return byPlyThenName(a.line, b.line);
+                   });
   return index;
 }
 
@@ -84,20 +121,13 @@ TrieWalk walkTrie(const MoveTrieNode& from, std::span<const std::string> moves) 
   return {node, depth};
 }
 
-std::vector<const OpeningLine*> collectLines(const MoveTrieNode& node) {
-  std::vector<const OpeningLine*> lines;
-  std::vector<const MoveTrieNode*> stack{&node};
-  while (!stack.empty()) {
-    const MoveTrieNode* top = stack.back();
-    stack.pop_back();
-    lines.insert(lines.end(), top->endingLines.begin(), top->endingLines.end());
-    for (const TrieEdge& edge : top->children) stack.push_back(edge.node);
-  }
-  return lines;
-}
-
 bool isPrefix(std::span<const std::string> a, std::span<const std::string> b) {
   return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool byPlyThenName(const OpeningLine* a, const OpeningLine* b) {
+  if (a->plyCount != b->plyCount) return a->plyCount < b->plyCount;
+  return a->nameRank < b->nameRank;
 }
 
 }  // namespace vevuru::book

@@ -108,11 +108,11 @@ const OpeningLine* deepestNamedLine(const BookIndex& book, std::span<const std::
   return best;
 }
 
-std::vector<NextBookMove> nextBookMovesAt(const MoveTrieNode& node) {
+std::vector<NextBookMove> nextBookMovesAt(const BookIndex& book, const MoveTrieNode& node) {
   std::vector<NextBookMove> moves;
   moves.reserve(node.children.size());
   for (const TrieEdge& edge : node.children) {
-    std::vector<const OpeningLine*> lines = collectLines(*edge.node);
+    std::span<const OpeningLine* const> lines = book.collectLines(*edge.node);
     auto representative =
         std::min_element(lines.begin(), lines.end(), [](const OpeningLine* a, const OpeningLine* b) {
           if (a->plyCount != b->plyCount) return a->plyCount < b->plyCount;
@@ -127,11 +127,6 @@ std::vector<NextBookMove> nextBookMovesAt(const MoveTrieNode& node) {
     return a.lineCount > b.lineCount;
   });
   return moves;
-}
-
-bool byPlyThenName(const OpeningLine* a, const OpeningLine* b) {
-  if (a->plyCount != b->plyCount) return a->plyCount < b->plyCount;
-  return a->nameRank < b->nameRank;
 }
 
 BookState classifyPosition(const ClassificationInput& input, const BookIndex& book) {
@@ -186,15 +181,20 @@ BookState classifyPosition(const ClassificationInput& input, const BookIndex& bo
   state.lastBookOpening = naming.opening;
   state.lastBookVariation = naming.variation;
 
-  // 10. Variations beyond the current position.
-  for (const OpeningLine* line : collectLines(node)) {
-    if (line->variation && line->plyCount > depth) state.availableVariations.push_back(line);
+  // 10. Variations beyond the current position: the node's collected lines, kept when they have a
+  // variation and go further, in a stable byPlyThenName order. The index holds every line in that
+  // order already; the node's lines are those within its slice of the trie order.
+  const std::uint32_t subtreeEnd = node.subtreeBegin + static_cast<std::uint32_t>(node.passCount);
+  for (const TrieOrderedLine& entry : book.linesByPlyThenName()) {
+    const OpeningLine& line = *entry.line;
+    if (entry.trieIndex >= node.subtreeBegin && entry.trieIndex < subtreeEnd && line.variation &&
+        line.plyCount > depth) {
+      state.availableVariations.push_back(&line);
+    }
   }
-  std::stable_sort(state.availableVariations.begin(), state.availableVariations.end(),
-                   byPlyThenName);
 
   // 11-12. Book moves from here and the last move played.
-  state.nextBookMoves = nextBookMovesAt(node);
+  state.nextBookMoves = nextBookMovesAt(book, node);
   if (n > 0) state.lastBookMove = LastBookMove{input.sanHistory[n - 1], n};
 
   // 13. Completion.

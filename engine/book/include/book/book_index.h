@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <span>
 #include <string>
@@ -27,6 +28,8 @@ struct MoveTrieNode {
   std::vector<TrieEdge> children;  // in creation order: the load order of the first line making the move
   std::vector<const OpeningLine*> endingLines;  // lines whose moves end exactly here, in load order
   int passCount = 0;                            // lines passing through or ending here
+  // Where the lines of this subtree (passCount of them) begin in the index's trie order.
+  std::uint32_t subtreeBegin = 0;
 
   const TrieEdge* child(const std::string& uci) const;
 };
@@ -35,6 +38,12 @@ struct MoveTrieNode {
 struct EpdIndexEntry {
   const OpeningLine* line;
   int ply;
+};
+
+// A line and its place in the trie order.
+struct TrieOrderedLine {
+  const OpeningLine* line;
+  std::uint32_t trieIndex;
 };
 
 class BookIndex {
@@ -56,6 +65,14 @@ class BookIndex {
   // Every (line, ply) standing in the keyed position: lines in load order, plies ascending.
   std::span<const EpdIndexEntry> epdIndex(const std::string& key) const;
 
+  // Every line ending at the node or below it. Explicit-stack order: a node's ending lines, then
+  // its children with the one created last taken first. That order visits each subtree whole, so
+  // the lines of every node are one slice of the root's order, kept ready at build time.
+  std::span<const OpeningLine* const> collectLines(const MoveTrieNode& node) const;
+  // All lines by byPlyThenName (fewer plies, then name), equal ones in trie order: any node's
+  // lines taken from here in this order are its collected lines after a stable sort.
+  std::span<const TrieOrderedLine> linesByPlyThenName() const { return byPlyThenName_; }
+
   std::size_t nodeCountBesidesRoot() const { return nodes_.size() - 1; }
   std::size_t epdKeyCount() const { return epdIndex_.size(); }
 
@@ -68,6 +85,8 @@ class BookIndex {
   std::unordered_map<int, const OpeningLine*> byId_;
   std::unordered_map<std::string, std::vector<EpdIndexEntry>> epdIndex_;
   std::unordered_map<std::string, const OpeningLine*> byFamilyRoot_;
+  std::vector<const OpeningLine*> trieOrder_;
+  std::vector<TrieOrderedLine> byPlyThenName_;
 };
 
 // One pass over the lines, which must be in load order (ascending id).
@@ -81,11 +100,10 @@ struct TrieWalk {
 // Follows the moves while the trie has a child for them; stops at the first move it has not.
 TrieWalk walkTrie(const MoveTrieNode& from, std::span<const std::string> moves);
 
-// Every line ending at the node or below it. Explicit-stack order: a node's ending lines, then its
-// children with the one created last taken first; stable sorts of the result depend on it.
-std::vector<const OpeningLine*> collectLines(const MoveTrieNode& node);
-
 // True when `a` is no longer than `b` and equals its first elements.
 bool isPrefix(std::span<const std::string> a, std::span<const std::string> b);
+
+// Fewer plies first, then the name in locale-aware order (by rank).
+bool byPlyThenName(const OpeningLine* a, const OpeningLine* b);
 
 }  // namespace vevuru::book

@@ -76,9 +76,6 @@ const OpeningLine* deepestNamedLine(const BookIndex& book, std::span<const std::
                                     int depthLimit, std::optional<std::string_view> key);
 
 // The book moves from the node, most lines first, equal counts in creation order.
-std::vector<NextBookMove> nextBookMovesAt(const MoveTrieNode& node);
-
-// Fewer plies first, then the name in locale-aware order.
-bool byPlyThenName(const OpeningLine* a, const OpeningLine* b);
+std::vector<NextBookMove> nextBookMovesAt(const BookIndex& book, const MoveTrieNode& node);
 
 }  // namespace vevuru::book

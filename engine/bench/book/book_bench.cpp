@@ -1,0 +1,58 @@
+// The book engine on the real book: building the index once per page, classifying at every move.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "book/book_file.h"
+#include "book/book_index.h"
+#include "book/classifier.h"
+#include "book/name_order.h"
+#include "chess/replay.h"
+
+namespace {
+
+using namespace vevuru;
+
+const std::vector<book::OpeningLine>& bookLines() {
+  static const std::vector<book::OpeningLine> lines =
+      book::rankNames(book::readBookFile(VEVURU_OPENINGS_DB));
+  return lines;
+}
+
+const book::BookIndex& bookIndex() {
+  static const book::BookIndex index = book::buildBookIndex(bookLines());
+  return index;
+}
+
+book::ClassificationInput played(const std::vector<std::string>& san) {
+  auto replay = chess::replayLine(san, static_cast<int>(san.size()) - 1);
+  if (!replay) return {};
+  return {replay->sanHistory, replay->uciHistory, replay->epdHistory, std::nullopt, std::nullopt};
+}
+
+void BM_BuildBookIndex(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<book::OpeningLine> lines = bookLines();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(book::buildBookIndex(std::move(lines)));
+  }
+}
+BENCHMARK(BM_BuildBookIndex)->Unit(benchmark::kMillisecond);
+
+// The worst case: every line of the book is collected, once for the list and once per first move.
+void BM_ClassifyStartPosition(benchmark::State& state) {
+  const book::ClassificationInput input = played({});
+  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(input, bookIndex()));
+}
+BENCHMARK(BM_ClassifyStartPosition)->Unit(benchmark::kMicrosecond);
+
+void BM_ClassifyAfterTenPlies(benchmark::State& state) {
+  const book::ClassificationInput input =
+      played({"e4", "c5", "Nf3", "d6", "d4", "cxd4", "Nxd4", "Nf6", "Nc3", "a6"});
+  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(input, bookIndex()));
+}
+BENCHMARK(BM_ClassifyAfterTenPlies)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

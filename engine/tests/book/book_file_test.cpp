@@ -1,0 +1,71 @@
+#include "book/book_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "book/name_order.h"
+#include "lines.h"
+
+namespace vevuru::book {
+namespace {
+
+TEST(BookFileTest, ReadsEveryLineInIdOrderWithItsPositionKeys) {
+  const std::vector<OpeningLine> lines = readBookFile(VEVURU_OPENINGS_DB);
+  ASSERT_EQ(lines.size(), 3709u);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const OpeningLine& line = lines[k];
+    ASSERT_EQ(line.id, static_cast<int>(k + 1));
+    ASSERT_EQ(line.uci.size(), static_cast<std::size_t>(line.plyCount)) << line.id;
+    ASSERT_EQ(line.san.size(), line.uci.size()) << line.id;
+    ASSERT_EQ(line.epdPerPly.size(), line.uci.size()) << line.id;
+    ASSERT_EQ(line.variation.has_value(), line.name != line.family) << line.id;
+  }
+  const auto longest = std::find_if(lines.begin(), lines.end(), [](const OpeningLine& line) {
+    return line.name == "Ruy Lopez: Marshall Attack, Main Line, Spassky Variation";
+  });
+  ASSERT_NE(longest, lines.end());
+  EXPECT_EQ(longest->plyCount, 36);
+  EXPECT_EQ(longest->san.size(), 36u);
+  EXPECT_EQ(longest->epdPerPly.size(), 36u);
+  EXPECT_EQ(lines[0].epdPerPly[0], "rnbqkbnr/pppppppp/8/8/8/7N/PPPPPPPP/RNBQKB1R b KQkq -");
+}
+
+TEST(BookFileTest, FailsOnAFileThatIsNoBook) {
+  EXPECT_THROW(readBookFile("/nonexistent/openings.db"), BookFileError);
+  EXPECT_THROW(readBookFile("/dev/null"), BookFileError);
+}
+
+int rankOf(const std::vector<OpeningLine>& lines, const std::string& name) {
+  for (const OpeningLine& line : lines) {
+    if (line.name == name) return line.nameRank;
+  }
+  return -1;
+}
+
+// The page's Intl.Collator('en') orders these the same way (see page/book/collation.test.ts).
+TEST(NameOrderTest, RanksInEnglishCollationWithEqualNamesSharingARank) {
+  std::vector<OpeningLine> lines;
+  for (const char* name : {"b", "Grünfeld", "A", "a", "Grunfeld", "B", "a", "Ab", "a b"}) {
+    lines.push_back(testing::fixtureLine(1, name, std::nullopt, {}));
+  }
+  lines = rankNames(std::move(lines));
+  const std::vector<std::string> order = {"a", "A", "a b", "Ab", "b", "B", "Grunfeld", "Grünfeld"};
+  for (std::size_t k = 0; k < order.size(); ++k) EXPECT_EQ(rankOf(lines, order[k]), static_cast<int>(k)) << order[k];
+  EXPECT_EQ(lines[3].nameRank, lines[6].nameRank);
+}
+
+TEST(NameOrderTest, RanksTheRealBook) {
+  const std::vector<OpeningLine> lines = rankNames(readBookFile(VEVURU_OPENINGS_DB));
+  EXPECT_LT(rankOf(lines, "Amar Opening"), rankOf(lines, "Zukertort Opening"));
+  for (const OpeningLine& line : lines) {
+    if (line.name == "Sicilian Defense") {
+      EXPECT_EQ(line.nameRank, rankOf(lines, "Sicilian Defense"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vevuru::book
