@@ -1,0 +1,116 @@
+import { beforeAll, describe, expect, it } from 'vitest'
+import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
+import { buildBookIndex, type BookIndex } from './bookIndex'
+import { replayLine } from './chess'
+import { classifyPosition, emptyBookState, type ClassificationInput } from './classifier'
+import { callEngine, failureOf } from './engine'
+
+let book: BookIndex
+
+beforeAll(async () => {
+  await loadBuiltEngine()
+  book = buildBookIndex(await (await openBuiltBook()).loadAllLines())
+})
+
+function input(san: string[], selectedOpeningId: number | null = null, selectedVariationId: number | null = null) {
+  const replay = replayLine(san, san.length - 1)
+  return {
+    sanHistory: replay.sanHistory,
+    uciHistory: replay.uciHistory,
+    epdHistory: replay.epdHistory,
+    selectedOpeningId,
+    selectedVariationId,
+  } satisfies ClassificationInput
+}
+
+const najdorf = ['e4', 'c5', 'Nf3', 'd6', 'd4', 'cxd4', 'Nxd4', 'Nf6', 'Nc3', 'a6']
+
+describe('the book through the engine module', () => {
+  it('keeps the page’s maps of the loaded lines', () => {
+    expect(book.byId.size).toBe(3709)
+    expect(book.byFamilyRoot.get('Sicilian Defense')?.id).toBe(1162)
+    expect(book.byFamilyRoot.has('Colle System')).toBe(false)
+  })
+
+  it('classifies the start position with every first move and variation', () => {
+    const state = classifyPosition(input([]), book)
+    expect(state.currentClassification).toBeNull()
+    expect(state.isActiveOpeningLocked).toBe(false)
+    expect(state.availableVariations).toHaveLength(3487)
+    expect(state.nextBookMoves).toHaveLength(20)
+    expect(state.nextBookMoves[0]).toEqual({
+      san: 'e4',
+      uci: 'e2e4',
+      openingName: "King's Pawn Game",
+      eco: 'B00',
+      openingId: 805,
+      lineCount: 2005,
+    })
+    expect(state.nextBookMoves.slice(1, 6).map((move) => [move.san, move.lineCount])).toEqual([
+      ['d4', 1230],
+      ['c4', 181],
+      ['Nf3', 105],
+      ['Nc3', 29],
+      ['f4', 27],
+    ])
+    expect(state.lastBookMove).toBeNull()
+  })
+
+  it('locks onto a specific opening and maps ids back to the page’s own records', () => {
+    const state = classifyPosition(input(['e4', 'c5']), book)
+    expect(state.currentClassification).toBe(book.byId.get(1162))
+    expect(state.isActiveOpeningLocked).toBe(true)
+    expect(state.activeOpening?.id).toBe(1162)
+    expect(state.activeVariation).toBeNull()
+    expect(state.nextBookMoves[0]).toMatchObject({ san: 'Nf3', lineCount: 296 })
+  })
+
+  it('recognises a transposition and reports leaving the book from the played order', () => {
+    const transposed = classifyPosition(input(['Nf3', 'Nf6', 'd4', 'd5']), book)
+    expect(transposed.currentClassification?.name).toBe('Indian Defense: Knights Variation')
+    expect(transposed.isActiveOpeningLocked).toBe(false)
+    expect(transposed.nextBookMoves.map((move) => move.san)).toEqual(['Bf4', 'c4'])
+    expect(transposed.lastBookOpening?.id).toBe(560)
+
+    const left = classifyPosition(input(['Nf3', 'Nf6', 'd4', 'd5', 'h4']), book)
+    expect(left).toMatchObject({ isOffBook: true, offBookAtPly: 3, lastBookMove: { san: 'Nf6', ply: 2 } })
+    expect(left.lastBookOpening?.id).toBe(192)
+    expect(left.availableVariations).toEqual([])
+  })
+
+  it('completes a selected variation played to its end', () => {
+    const state = classifyPosition(input(najdorf, 1162, 1522), book)
+    expect(state).toMatchObject({
+      isBookCompleted: true,
+      completedOpeningName: 'Sicilian Defense',
+      completedVariationName: 'Najdorf Variation',
+      lastBookMove: { san: 'a6', ply: 10 },
+    })
+    expect(state.activeVariation?.id).toBe(1522)
+    expect(state.nextBookMoves).toHaveLength(9)
+  })
+
+  it('ignores selected ids that name no line', () => {
+    const state = classifyPosition(input(['e4'], 99999, -5), book)
+    expect(state.currentClassification?.id).toBe(805)
+    expect(state.isActiveOpeningLocked).toBe(false)
+  })
+
+  it('refuses malformed input with an error value and keeps answering', () => {
+    const uneven = { ...input(['e4']), sanHistory: [] }
+    expect(() => classifyPosition(uneven, book)).toThrow(/Cannot classify the position/)
+    for (const request of ['', '{', '[1,2', '{"sanHistory":5}', '['.repeat(100000), 'null']) {
+      expect(failureOf(callEngine('_vevuru_classify', book.engineBook, request))?.kind).toBe('TypeError')
+    }
+    expect(failureOf(callEngine('_vevuru_classify', book.engineBook + 1, '{}'))?.kind).toBe('StaleBook')
+    expect(failureOf(callEngine('_vevuru_load_book', '[{"id":1}]'))?.kind).toBe('TypeError')
+    expect(failureOf(callEngine('_vevuru_replay_line', '["e4", 7]', 1))?.kind).toBe('TypeError')
+    // The loaded book is untouched by the refused load.
+    expect(classifyPosition(input(['e4', 'c5']), book).currentClassification?.id).toBe(1162)
+  })
+
+  it('gives the empty book state with empty lists and no lines', () => {
+    expect(emptyBookState).toMatchObject({ availableVariations: [], nextBookMoves: [], isOffBook: false })
+    expect(Object.isFrozen(emptyBookState)).toBe(true)
+  })
+})
