@@ -2,7 +2,10 @@
 // stream keyed by its absolute path, the hash sources that the served policy must admit, and a
 // lookup sorted by key. Same input, same bytes out.
 //
-//   asset-packer <page folder> <output .cpp>
+//   asset-packer <output .cpp> <page folder> [<key>=<file>]...
+//
+// Each <key>=<file> adds one more file under that key (or replaces the folder's file of the
+// same key); test tables use it to put generated files beside a fixture folder.
 
 #include <brotli/encode.h>
 #include <openssl/evp.h>
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -93,17 +97,24 @@ std::string cppLiteral(std::string_view text) {
   return literal.substr(literal.find('"'));
 }
 
-std::vector<File> collect(const fs::path& root) {
-  std::vector<File> files;
-  if (!fs::is_directory(root)) {
-    std::cerr << "asset-packer: " << root.string() << " does not exist; the table is empty\n";
-    return files;
+std::vector<File> collect(const fs::path& root, const std::vector<std::string>& extras) {
+  std::map<std::string, fs::path> sources;
+  if (fs::is_directory(root)) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.is_regular_file())
+        sources["/" + fs::relative(entry.path(), root).generic_string()] = entry.path();
+    }
+  } else {
+    std::cerr << "asset-packer: " << root.string() << " does not exist; no page is packed\n";
   }
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
-    files.push_back({"/" + fs::relative(entry.path(), root).generic_string(), readFile(entry.path()), {}});
+  for (const auto& extra : extras) {
+    const auto equals = extra.find('=');
+    if (equals == std::string::npos || !extra.starts_with('/'))
+      throw std::runtime_error("an extra file is given as /<key>=<file>, not " + extra);
+    sources[extra.substr(0, equals)] = extra.substr(equals + 1);
   }
-  std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.key < b.key; });
+  std::vector<File> files;  // in key order, as the map holds them
+  for (const auto& [key, path] : sources) files.push_back({key, readFile(path), {}});
   return files;
 }
 
@@ -181,14 +192,14 @@ std::string emit(const std::vector<File>& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: asset-packer <page folder> <output .cpp>\n";
+  if (argc < 3) {
+    std::cerr << "usage: asset-packer <output .cpp> <page folder> [<key>=<file>]...\n";
     return 2;
   }
   try {
-    auto files = collect(argv[1]);
+    auto files = collect(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     compressAll(files);
-    const fs::path output = argv[2];
+    const fs::path output = argv[1];
     const fs::path aside = output.string() + "." + std::to_string(getpid()) + ".part";
     {
       std::ofstream out(aside, std::ios::binary);
