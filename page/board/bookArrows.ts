@@ -2,6 +2,8 @@ import { fenStringToPositionObject } from 'react-chessboard'
 import type { NextBookMove } from '../book/classifier'
 import type { OpeningLine } from '../book/openingLine'
 import { candidateContinuations, groupCandidates } from '../explorer/candidates'
+import type { BookStoreFields } from './bookStore'
+import { displayedLines, explorerMode } from './explorerMode'
 
 export type ArrowColor = 'green' | 'orange'
 
@@ -33,6 +35,35 @@ export interface ArrowInputs {
   /** The lines to look for continuations in. */
   readonly candidates: readonly OpeningLine[]
   readonly nextBookMoves: readonly NextBookMove[]
+}
+
+/** The fields of the main store that the arrows are chosen from. */
+export type ArrowSource = Pick<
+  BookStoreFields,
+  | 'currentFEN'
+  | 'currentUCIHistory'
+  | 'epdHistory'
+  | 'bookState'
+  | 'studyVariations'
+  | 'selectedOpeningId'
+  | 'selectedVariationId'
+  | 'book'
+  | 'searchQuery'
+  | 'currentSANHistory'
+>
+
+/** The line on display, and the studied opening's variations in study mode, else the book's. */
+export function arrowInputsOf(state: ArrowSource): ArrowInputs {
+  const displayed = displayedLines(state)
+  return {
+    fen: state.currentFEN,
+    uciHistory: state.currentUCIHistory,
+    currentEpd: state.epdHistory.at(-1) ?? null,
+    displayedVariation: displayed.variation,
+    displayedOpening: displayed.opening,
+    candidates: explorerMode(state) === 'study' ? state.studyVariations : state.bookState.availableVariations,
+    nextBookMoves: state.bookState.nextBookMoves,
+  }
 }
 
 /** The line's move after the played ones, when the line begins with exactly those. */

@@ -1,4 +1,4 @@
-import { nameCollator } from '../book/collation'
+import { rankNames } from '../book/collation'
 import type { OpeningLine } from '../book/openingLine'
 
 /** A book line that goes on from the current position. */
@@ -20,6 +20,20 @@ export interface CandidateGroup {
   readonly item: VariationCandidate
   readonly items: readonly VariationCandidate[]
   readonly lineCount: number
+}
+
+// The place of every name seen so far in the page's name collation. The book's names are a fixed
+// few thousand, so they are ranked once (again only when new names turn up) instead of being
+// compared by the collator on every sort.
+const nameRanks = new Map<string, number>()
+
+function rankedNames(lines: readonly OpeningLine[]): ReadonlyMap<string, number> {
+  const unseen = lines.filter((line) => !nameRanks.has(line.name))
+  if (unseen.length > 0) {
+    const names = [...new Set([...nameRanks.keys(), ...unseen.map((line) => line.name)])]
+    rankNames(names).forEach((rank, index) => nameRanks.set(names[index]!, rank))
+  }
+  return nameRanks
 }
 
 function startsWith(moves: readonly string[], prefix: readonly string[]): boolean {
@@ -51,13 +65,19 @@ export function candidateContinuations(
       matchedByPrefix,
     })
   }
-  return candidates.sort(
-    (a, b) =>
-      Number(b.matchedByPrefix) - Number(a.matchedByPrefix) ||
-      a.nextMoveSequenceSan.length - b.nextMoveSequenceSan.length ||
-      Number(b.line.isMainLine) - Number(a.line.isMainLine) ||
-      nameCollator.compare(a.line.name, b.line.name),
+  // One number per candidate orders it by all four rules at once, so the sort compares numbers.
+  const rank = rankedNames(candidates.map((candidate) => candidate.line))
+  const keys = candidates.map(
+    (candidate) =>
+      ((Number(!candidate.matchedByPrefix) * 64 + candidate.nextMoveSequenceSan.length) * 2 +
+        Number(!candidate.line.isMainLine)) *
+        rank.size +
+      rank.get(candidate.line.name)!,
   )
+  return candidates
+    .map((_, index) => index)
+    .sort((a, b) => keys[a]! - keys[b]!)
+    .map((index) => candidates[index]!)
 }
 
 /**
