@@ -7,6 +7,7 @@ import { classifyPosition, emptyBookState, type BookState } from '../book/classi
 import { isEngineLoaded, loadEngine } from '../book/engine'
 import type { OpeningLine } from '../book/openingLine'
 import { openOpeningRepository, type OpeningRepository } from '../book/repository'
+import { timed } from '../book/timed'
 import { dueAutoplayMove } from './autoplay'
 import {
   customLineFailureText,
@@ -165,14 +166,20 @@ export function createBookStore(openRepository: () => Promise<OpeningRepository>
     async function loadBook() {
       set({ status: 'loading', errorMessage: null })
       try {
-        const [repository] = await Promise.all([openRepository(), loadEngine()])
-        const book = buildBookIndex(await repository.loadAllLines())
-        const families = await repository.getFamilies()
-        const recommended = await repository.getRecommended(5)
-        set({ repository, book, families, recommended, bookState: computeBookState(book, get()), status: 'ready' })
+        set(await timed('load', readBook))
       } catch (error) {
         set({ status: 'error', errorMessage: messageOf(error) ?? String(error) })
       }
+    }
+
+    /** The fields of a loaded book, with the book state of the current line and selection. */
+    async function readBook(): Promise<Partial<BookStoreFields>> {
+      const [repository] = await Promise.all([openRepository(), timed('start engine', () => loadEngine())])
+      const lines = await repository.loadAllLines()
+      const book = await timed('index', () => buildBookIndex(lines))
+      const families = await repository.getFamilies()
+      const recommended = await repository.getRecommended(5)
+      return { repository, book, families, recommended, bookState: computeBookState(book, get()), status: 'ready' }
     }
 
     function scheduleAutoplay() {

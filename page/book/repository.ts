@@ -1,7 +1,8 @@
-import initSqlJs, { type Database, type ParamsObject } from 'sql.js'
+import initSqlJs, { type Database, type SqlValue } from 'sql.js'
 import sqlWasmUrl from 'sql.js/dist/sql-wasm.wasm?url'
 import { nameCollator } from './collation'
 import type { OpeningLine } from './openingLine'
+import { timed } from './timed'
 
 export interface OpeningRepository {
   loadAllLines(): Promise<readonly OpeningLine[]>
@@ -31,7 +32,20 @@ const recommendedNames = ['Sicilian Defense', 'Ruy Lopez', "Queen's Gambit", 'Sc
 
 /** Loads the opening book into memory; the database is closed again before this returns. */
 export async function openOpeningRepository(sources: BookSources = pageSources): Promise<OpeningRepository> {
-  const sqlite = await initSqlJs({ locateFile: () => sources.sqlWasm })
+  const sqlite = await timed('start SQLite', () => initSqlJs({ locateFile: () => sources.sqlWasm }))
+  const bytes = await timed('fetch', () => fetchBook(sources))
+  const lines = await timed('read lines', () => {
+    const database = new sqlite.Database(bytes)
+    try {
+      return readLines(database)
+    } finally {
+      database.close()
+    }
+  })
+  return createRepository(lines)
+}
+
+async function fetchBook(sources: BookSources): Promise<Uint8Array> {
   const response = await sources.fetch(bookPath)
   if (!response.ok) {
     throw new Error(
@@ -39,48 +53,45 @@ export async function openOpeningRepository(sources: BookSources = pageSources):
         'The opening database has not been built yet: run “make book” (or “make”) in the project folder.',
     )
   }
-  const database = new sqlite.Database(new Uint8Array(await response.arrayBuffer()))
-  try {
-    return createRepository(readLines(database))
-  } finally {
-    database.close()
-  }
+  return new Uint8Array(await response.arrayBuffer())
 }
 
 function readLines(database: Database): OpeningLine[] {
   const keysById = new Map<number, string[]>()
-  eachRow(database, positionsQuery, (row) => {
-    const id = row.opening_id as number
-    let keys = keysById.get(id)
-    if (!keys) keysById.set(id, (keys = []))
-    keys[(row.ply as number) - 1] = row.epd as string
+  eachRow(database, positionsQuery, ([openingId, ply, epd]) => {
+    let keys = keysById.get(openingId as number)
+    if (!keys) keysById.set(openingId as number, (keys = []))
+    keys[(ply as number) - 1] = epd as string
   })
   const lines: OpeningLine[] = []
   eachRow(database, linesQuery, (row) => {
-    const id = row.id as number
+    // The side to move (the twelfth column) is selected but not kept.
+    const [id, eco, family, name, variation, aliases, sanMoves, uciMoves, parentId, source, plyCount, , isMainLine] =
+      row
     lines.push({
-      id,
-      eco: row.eco as string,
-      family: row.family as string,
-      name: row.name as string,
-      variation: (row.variation as string | null) ?? null,
-      aliases: parseAliases(row.aliases),
-      san: splitMoves(row.san_moves),
-      uci: splitMoves(row.uci_moves),
-      epdPerPly: keysById.get(id) ?? [],
-      parentId: (row.parent_id as number | null) ?? null,
-      source: row.source as string,
-      plyCount: row.ply_count as number,
-      isMainLine: row.is_main_line !== 0,
+      id: id as number,
+      eco: eco as string,
+      family: family as string,
+      name: name as string,
+      variation: (variation as string | null) ?? null,
+      aliases: parseAliases(aliases),
+      san: splitMoves(sanMoves),
+      uci: splitMoves(uciMoves),
+      epdPerPly: keysById.get(id as number) ?? [],
+      parentId: (parentId as number | null) ?? null,
+      source: source as string,
+      plyCount: plyCount as number,
+      isMainLine: isMainLine !== 0,
     })
   })
   return lines
 }
 
-function eachRow(database: Database, sql: string, visit: (row: ParamsObject) => void): void {
+/** Steps through a statement's rows, each read as its column values in the statement's order. */
+function eachRow(database: Database, sql: string, visit: (row: SqlValue[]) => void): void {
   const statement = database.prepare(sql)
   try {
-    while (statement.step()) visit(statement.getAsObject())
+    while (statement.step()) visit(statement.get())
   } finally {
     statement.free()
   }
