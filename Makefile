@@ -50,6 +50,7 @@ native: page
 
 bench: native
 	@for b in $$(find $(NATIVE_DIR) -name "*_bench" -type f -executable | sort); do echo "== $$b"; "$$b"; done
+	node scripts/bench-engine.mjs
 
 clean:
 	rm -rf build dist data

@@ -28,7 +28,7 @@ const OpeningLine* BookIndex::byFamilyRoot(const std::string& family) const {
   return found == byFamilyRoot_.end() ? nullptr : found->second;
 }
 
-std::span<const EpdIndexEntry> BookIndex::epdIndex(const std::string& key) const {
+std::span<const EpdIndexEntry> BookIndex::epdIndex(std::string_view key) const {
   auto found = epdIndex_.find(key);
   if (found == epdIndex_.end()) return {};
   return found->second;
@@ -62,6 +62,7 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
   index.lines_ = std::move(lines);
   index.nodes_.emplace_back();
   MoveTrieNode& root = index.nodes_.front();
+  index.byId_.reserve(index.lines_.size());
 
   for (const OpeningLine& line : index.lines_) {
     index.byId_.emplace(line.id, &line);

@@ -24,21 +24,22 @@ namespace {
 std::optional<book::BookIndex> loadedBook;
 int loadedBookNumber = 0;
 
-std::optional<std::vector<std::string>> texts(const Json* json) {
-  const std::vector<Json>* items = json ? json->array() : nullptr;
+// The readers below move texts out of the request document, which is dropped afterwards.
+std::optional<std::vector<std::string>> texts(Json* json) {
+  std::vector<Json>* items = json ? json->array() : nullptr;
   if (!items) return std::nullopt;
   std::vector<std::string> out;
   out.reserve(items->size());
-  for (const Json& item : *items) {
+  for (Json& item : *items) {
     if (!item.string()) return std::nullopt;
-    out.push_back(*item.string());
+    out.push_back(std::move(*item.string()));
   }
   return out;
 }
 
-std::optional<std::string> text(const Json* json) {
+std::optional<std::string> text(Json* json) {
   if (!json || !json->string()) return std::nullopt;
-  return *json->string();
+  return std::move(*json->string());
 }
 
 std::optional<int> integer(const Json* json) { return json ? json->integer() : std::nullopt; }
@@ -51,12 +52,12 @@ std::optional<std::optional<int>> optionalInteger(const Json* json) {
   return std::nullopt;
 }
 
-std::optional<book::OpeningLine> openingLine(const Json& json) {
+std::optional<book::OpeningLine> openingLine(Json& json) {
   book::OpeningLine line;
   std::optional<int> id = integer(json.member("id"));
   std::optional<std::string> family = text(json.member("family"));
   std::optional<std::string> name = text(json.member("name"));
-  const Json* variation = json.member("variation");
+  Json* variation = json.member("variation");
   auto san = texts(json.member("san"));
   auto uci = texts(json.member("uci"));
   auto epdPerPly = texts(json.member("epdPerPly"));
@@ -71,7 +72,7 @@ std::optional<book::OpeningLine> openingLine(const Json& json) {
   line.id = *id;
   line.family = std::move(*family);
   line.name = std::move(*name);
-  if (variation->string()) line.variation = *variation->string();
+  if (variation->string()) line.variation = std::move(*variation->string());
   line.san = std::move(*san);
   line.uci = std::move(*uci);
   line.epdPerPly = std::move(*epdPerPly);
@@ -81,7 +82,7 @@ std::optional<book::OpeningLine> openingLine(const Json& json) {
   return line;
 }
 
-std::optional<book::ClassificationInput> classificationInput(const Json& json) {
+std::optional<book::ClassificationInput> classificationInput(Json& json) {
   auto sanHistory = texts(json.member("sanHistory"));
   auto uciHistory = texts(json.member("uciHistory"));
   auto epdHistory = texts(json.member("epdHistory"));
@@ -148,11 +149,11 @@ extern "C" {
 // family root lines in load order.
 EMSCRIPTEN_KEEPALIVE const char* vevuru_load_book(const char* linesJson, std::size_t linesLength) {
   std::optional<Json> request = Json::parse(argument(linesJson, linesLength));
-  const std::vector<Json>* items = request ? request->array() : nullptr;
+  std::vector<Json>* items = request ? request->array() : nullptr;
   if (!items) return failure("TypeError", "The book must be a list of lines");
   std::vector<book::OpeningLine> lines;
   lines.reserve(items->size());
-  for (const Json& item : *items) {
+  for (Json& item : *items) {
     std::optional<book::OpeningLine> line = openingLine(item);
     if (!line) {
       return failure("TypeError",

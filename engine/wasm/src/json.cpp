@@ -116,13 +116,18 @@ class JsonParser {
     if (!consume('"')) return std::nullopt;
     std::string out;
     while (at_ < text_.size()) {
+      // Copy the run up to the next quote, escape or control character at once.
+      std::size_t run = at_;
+      while (run < text_.size() && text_[run] != '"' && text_[run] != '\\' &&
+             static_cast<unsigned char>(text_[run]) >= 0x20) {
+        ++run;
+      }
+      out.append(text_.substr(at_, run - at_));
+      at_ = run;
+      if (at_ >= text_.size()) break;
       char c = text_[at_++];
       if (c == '"') return out;
-      if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
+      if (c != '\\') return std::nullopt;  // a control character
       if (at_ >= text_.size()) return std::nullopt;
       switch (text_[at_++]) {
         case '"': out += '"'; break;
@@ -233,10 +238,10 @@ std::optional<int> Json::integer() const {
   return static_cast<int>(number->value);
 }
 
-const Json* Json::member(std::string_view key) const {
-  const Object* object = std::get_if<Object>(&value_);
+Json* Json::member(std::string_view key) {
+  Object* object = std::get_if<Object>(&value_);
   if (!object) return nullptr;
-  for (const auto& [name, json] : *object) {
+  for (auto& [name, json] : *object) {
     if (name == key) return &json;
   }
   return nullptr;
@@ -307,7 +312,8 @@ JsonWriter& JsonWriter::value(std::string_view text) {
 
 JsonWriter& JsonWriter::value(int number) {
   separate();
-  out_ += std::to_string(number);
+  char digits[12];
+  out_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
   needsComma_ = true;
   return *this;
 }

@@ -21,10 +21,15 @@ class Json {
   std::optional<bool> boolean() const;
   // A number without fraction or exponent that fits an int.
   std::optional<int> integer() const;
+  // Null when the value is of another kind. The mutable forms let a reader move texts out of a
+  // document it no longer needs.
+  std::string* string() { return std::get_if<std::string>(&value_); }
   const std::string* string() const { return std::get_if<std::string>(&value_); }
+  std::vector<Json>* array() { return std::get_if<Array>(&value_); }
   const std::vector<Json>* array() const { return std::get_if<Array>(&value_); }
   // The member of an object; null when this is no object or has no such member.
-  const Json* member(std::string_view key) const;
+  Json* member(std::string_view key);
+  const Json* member(std::string_view key) const { return const_cast<Json*>(this)->member(key); }
 
  private:
   friend class JsonParser;

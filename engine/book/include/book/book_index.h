@@ -7,6 +7,7 @@
 #include <deque>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -63,7 +64,7 @@ class BookIndex {
   // a family without family-level lines.
   const OpeningLine* byFamilyRoot(const std::string& family) const;
   // Every (line, ply) standing in the keyed position: lines in load order, plies ascending.
-  std::span<const EpdIndexEntry> epdIndex(const std::string& key) const;
+  std::span<const EpdIndexEntry> epdIndex(std::string_view key) const;
 
   // Every line ending at the node or below it. Explicit-stack order: a node's ending lines, then
   // its children with the one created last taken first. That order visits each subtree whole, so
@@ -83,7 +84,8 @@ class BookIndex {
   std::vector<OpeningLine> lines_;
   std::deque<MoveTrieNode> nodes_;  // a deque, so that nodes keep their addresses as it grows
   std::unordered_map<int, const OpeningLine*> byId_;
-  std::unordered_map<std::string, std::vector<EpdIndexEntry>> epdIndex_;
+  // Keys view the lines' own position keys, which the index owns and never changes.
+  std::unordered_map<std::string_view, std::vector<EpdIndexEntry>> epdIndex_;
   std::unordered_map<std::string, const OpeningLine*> byFamilyRoot_;
   std::vector<const OpeningLine*> trieOrder_;
   std::vector<TrieOrderedLine> byPlyThenName_;
