@@ -35,8 +35,8 @@ std::span<const EpdIndexEntry> BookIndex::epdIndex(std::string_view key) const {
 }
 
 std::span<const OpeningLine* const> BookIndex::collectLines(const MoveTrieNode& node) const {
-  return std::span<const OpeningLine* const>(trieOrder_).subspan(node.subtreeBegin,
-                                                                 static_cast<std::size_t>(node.passCount));
+  return std::span<const OpeningLine* const>(trieOrder_)
+      .subspan(node.subtreeBegin, static_cast<std::size_t>(node.passCount));
 }
 
 namespace {

@@ -47,6 +47,13 @@ const OpeningLine* selectedLine(std::optional<int> id, std::span<const std::stri
   return line;
 }
 
+// The representative of a book move: the fewest plies, then a main line, then the smaller id.
+bool representsBetter(const OpeningLine* a, const OpeningLine* b) {
+  if (a->plyCount != b->plyCount) return a->plyCount < b->plyCount;
+  if (a->isMainLine != b->isMainLine) return a->isMainLine;
+  return a->id < b->id;
+}
+
 BookState offBookState(const ClassificationInput& input, int depth, const BookIndex& book) {
   BookState state;
   if (depth > 0) state.lastBookMove = LastBookMove{input.sanHistory[depth - 1], depth};
@@ -113,12 +120,7 @@ std::vector<NextBookMove> nextBookMovesAt(const BookIndex& book, const MoveTrieN
   moves.reserve(node.children.size());
   for (const TrieEdge& edge : node.children) {
     std::span<const OpeningLine* const> lines = book.collectLines(*edge.node);
-    auto representative =
-        std::min_element(lines.begin(), lines.end(), [](const OpeningLine* a, const OpeningLine* b) {
-          if (a->plyCount != b->plyCount) return a->plyCount < b->plyCount;
-          if (a->isMainLine != b->isMainLine) return a->isMainLine;
-          return a->id < b->id;
-        });
+    auto representative = std::min_element(lines.begin(), lines.end(), representsBetter);
     moves.push_back({edge.san.empty() ? edge.uci : edge.san, edge.uci,
                      representative == lines.end() ? nullptr : *representative,
                      edge.node->passCount});

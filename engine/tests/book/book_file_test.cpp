@@ -53,7 +53,9 @@ TEST(NameOrderTest, RanksInEnglishCollationWithEqualNamesSharingARank) {
   }
   lines = rankNames(std::move(lines));
   const std::vector<std::string> order = {"a", "A", "a b", "Ab", "b", "B", "Grunfeld", "Grünfeld"};
-  for (std::size_t k = 0; k < order.size(); ++k) EXPECT_EQ(rankOf(lines, order[k]), static_cast<int>(k)) << order[k];
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    EXPECT_EQ(rankOf(lines, order[k]), static_cast<int>(k)) << order[k];
+  }
   EXPECT_EQ(lines[3].nameRank, lines[6].nameRank);
 }
 

@@ -34,7 +34,9 @@ TEST(IsPrefixTest, ComparesTheFirstElements) {
       {{"e2e4", "e7e5"}, {"e2e4"}, false},
       {{"d2d4"}, {"e2e4", "e7e5"}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(isPrefix(c.a, c.b), c.prefix) << c.a.size() << " " << c.b.size();
+  for (const Case& c : cases) {
+    EXPECT_EQ(isPrefix(c.a, c.b), c.prefix) << c.a.size() << " " << c.b.size();
+  }
 }
 
 TEST(BookIndexTest, CollectsLinesInExplicitStackOrder) {
@@ -143,7 +145,8 @@ TEST(RealBookIndexTest, PositionKeysListEveryLineThatReachesThem) {
   EXPECT_EQ(afterE4.front().ply, 1);
 
   // 1.Nf3 Nf6 2.d4 d5 and 1.d4 Nf6 2.Nf3 d5 meet in one position.
-  const auto transposed = book.epdIndex(testing::playedInput({"Nf3", "Nf6", "d4", "d5"}).epdHistory.back());
+  const auto transposed =
+      book.epdIndex(testing::playedInput({"Nf3", "Nf6", "d4", "d5"}).epdHistory.back());
   bool viaKnight = false, viaPawn = false;
   for (const EpdIndexEntry& entry : transposed) {
     viaKnight |= entry.line->uci.front() == "g1f3";

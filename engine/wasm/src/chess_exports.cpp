@@ -23,15 +23,22 @@ namespace {
 const char* playedMove(const chess::PlayedMove& played) {
   JsonWriter json;
   json.beginObject();
-  json.key("san").value(played.san).key("uci").value(played.uci).key("fen").value(played.after.fen());
+  json.key("san").value(played.san).key("uci").value(played.uci);
+  json.key("fen").value(played.after.fen());
   json.endObject();
   return answer(json.take());
 }
 
-const char* invalidFen(const chess::FenError& error) { return failure("InvalidFen", error.message); }
+const char* invalidFen(const chess::FenError& error) {
+  return failure("InvalidFen", error.message);
+}
 
 const char* invalidSquare(std::string_view text) {
   return failure("InvalidSquare", "Invalid square \"" + std::string(text) + "\"");
+}
+
+const char* notTexts() {
+  return failure("TypeError", "The moves of a replay must be a list of texts");
 }
 
 }  // namespace
@@ -117,11 +124,11 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_replay_line(const char* sanMovesJson,
                                                     std::size_t sanMovesLength, int plyIndex) {
   std::optional<Json> request = Json::parse(argument(sanMovesJson, sanMovesLength));
   const std::vector<Json>* items = request ? request->array() : nullptr;
-  if (!items) return failure("TypeError", "The moves of a replay must be a list of texts");
+  if (!items) return notTexts();
   std::vector<std::string> sanMoves;
   sanMoves.reserve(items->size());
   for (const Json& item : *items) {
-    if (!item.string()) return failure("TypeError", "The moves of a replay must be a list of texts");
+    if (!item.string()) return notTexts();
     sanMoves.push_back(*item.string());
   }
 

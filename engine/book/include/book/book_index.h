@@ -26,7 +26,8 @@ struct TrieEdge {
 
 // The position after one sequence of moves that begins some line.
 struct MoveTrieNode {
-  std::vector<TrieEdge> children;  // in creation order: the load order of the first line making the move
+  // In creation order: the load order of the first line that made the move here.
+  std::vector<TrieEdge> children;
   std::vector<const OpeningLine*> endingLines;  // lines whose moves end exactly here, in load order
   int passCount = 0;                            // lines passing through or ending here
   // Where the lines of this subtree (passCount of them) begin in the index's trie order.

@@ -49,7 +49,9 @@ std::string textColumn(sqlite3_stmt* row, int column) {
               : std::string();
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // The moves of a move column: the pieces between runs of whitespace.
 std::vector<std::string> splitMoves(const std::string& text) {
@@ -79,7 +81,8 @@ std::vector<OpeningLine> readBookFile(const std::filesystem::path& path) {
   std::unordered_map<int, std::vector<std::string>> keysById;
   {
     Statement positions =
-        prepare(database.get(), "SELECT opening_id, ply, epd FROM opening_positions ORDER BY opening_id, ply");
+        prepare(database.get(),
+                "SELECT opening_id, ply, epd FROM opening_positions ORDER BY opening_id, ply");
     forEachRow(database.get(), positions, [&](sqlite3_stmt* row) {
       int ply = sqlite3_column_int(row, 1);
       if (ply < 1) throw BookFileError("position row with ply " + std::to_string(ply));
@@ -90,9 +93,10 @@ std::vector<OpeningLine> readBookFile(const std::filesystem::path& path) {
   }
 
   std::vector<OpeningLine> lines;
-  Statement openings = prepare(database.get(),
-                               "SELECT id, eco, family, name, variation, aliases, san_moves, uci_moves, "
-                               "parent_id, source, ply_count, side_to_move, is_main_line FROM openings");
+  Statement openings =
+      prepare(database.get(),
+              "SELECT id, eco, family, name, variation, aliases, san_moves, uci_moves, "
+              "parent_id, source, ply_count, side_to_move, is_main_line FROM openings");
   // Columns 1 (eco), 5 (aliases), 8 (parent_id), 9 (source) and 11 (side_to_move) are the page's
   // concern; the engine keeps the rest.
   forEachRow(database.get(), openings, [&](sqlite3_stmt* row) {
@@ -105,7 +109,9 @@ std::vector<OpeningLine> readBookFile(const std::filesystem::path& path) {
     line.uci = splitMoves(textColumn(row, 7));
     line.plyCount = sqlite3_column_int(row, 10);
     line.isMainLine = sqlite3_column_int(row, 12) != 0;
-    if (auto keys = keysById.find(line.id); keys != keysById.end()) line.epdPerPly = std::move(keys->second);
+    if (auto keys = keysById.find(line.id); keys != keysById.end()) {
+      line.epdPerPly = std::move(keys->second);
+    }
   });
   return lines;
 }

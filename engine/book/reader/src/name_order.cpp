@@ -19,7 +19,9 @@ UCollationResult compare(UCollator* collator, const std::string& a, const std::s
   UErrorCode status = U_ZERO_ERROR;
   UCollationResult result = ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()),
                                              b.data(), static_cast<int32_t>(b.size()), &status);
-  if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU collation: ") + u_errorName(status));
+  if (U_FAILURE(status)) {
+    throw std::runtime_error(std::string("ICU collation: ") + u_errorName(status));
+  }
   return result;
 }
 
@@ -28,7 +30,9 @@ UCollationResult compare(UCollator* collator, const std::string& a, const std::s
 std::vector<OpeningLine> rankNames(std::vector<OpeningLine> lines) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UCollator, CollatorCloser> collator(ucol_open("en", &status));
-  if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU collator: ") + u_errorName(status));
+  if (U_FAILURE(status)) {
+    throw std::runtime_error(std::string("ICU collator: ") + u_errorName(status));
+  }
 
   std::vector<std::size_t> order(lines.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
