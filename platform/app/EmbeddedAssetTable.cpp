@@ -3,7 +3,7 @@
 #include <brotli/decode.h>
 
 #include <algorithm>
-#include <memory>
+#include <cstdint>
 
 namespace vevuru::platform {
 
@@ -18,39 +18,22 @@ const Entry* findByKey(std::span<const Entry> sorted, std::string_view key, Key 
 
 }  // namespace
 
-std::optional<Bytes> decompressBrotli(std::string_view packed) {
-  const std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> decoder(
-      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
-  if (!decoder) return std::nullopt;
-
-  Bytes out;
-  out.resize(std::max<std::size_t>(packed.size(), 64));
-  auto in = reinterpret_cast<const std::uint8_t*>(packed.data());
-  std::size_t availableIn = packed.size();
-  std::size_t written = 0;
-  for (;;) {
-    auto next = reinterpret_cast<std::uint8_t*>(out.data()) + written;
-    std::size_t availableOut = out.size() - written;
-    const auto result = BrotliDecoderDecompressStream(decoder.get(), &availableIn, &in,
-                                                      &availableOut, &next, nullptr);
-    written = out.size() - availableOut;
-    if (result == BROTLI_DECODER_RESULT_SUCCESS) {
-      if (availableIn != 0) return std::nullopt;  // trailing bytes after the stream
-      out.resize(written);
-      return out;
-    }
-    if (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
-      out.resize(out.size() * 2);
-      continue;
-    }
-    return std::nullopt;  // an error, or input that ends before the stream does
-  }
+std::optional<Bytes> decompressBrotli(std::string_view packed, std::size_t size) {
+  // Decoding at once into a buffer of the final size lets the decoder skip its own window
+  // buffer, which makes it several times faster than streaming.
+  Bytes out(size, '\0');
+  std::size_t decoded = out.size();
+  const auto result = BrotliDecoderDecompress(
+      packed.size(), reinterpret_cast<const std::uint8_t*>(packed.data()), &decoded,
+      reinterpret_cast<std::uint8_t*>(out.data()));
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded != size) return std::nullopt;
+  return out;
 }
 
 std::optional<Bytes> EmbeddedAssetTable::get(std::string_view key) const {
   const auto* entry = findByKey(data_.entries, key, [](const EmbeddedAsset& e) { return e.key; });
   if (entry == nullptr) return std::nullopt;
-  return decompressBrotli(entry->packed);
+  return decompressBrotli(entry->packed, entry->size);
 }
 
 std::vector<CspHash> EmbeddedAssetTable::pageHashes(std::string_view pageKey) const {

@@ -11,6 +11,7 @@ namespace vevuru::platform {
 struct EmbeddedAsset {
   std::string_view key;     // absolute path inside the page, e.g. "/assets/index.js"
   std::string_view packed;  // one complete Brotli stream of the served bytes
+  std::size_t size;         // the number of served bytes, so that decoding allocates once
 };
 
 struct EmbeddedHash {
@@ -41,7 +42,8 @@ class EmbeddedAssetTable final : public AssetTable {
   const EmbeddedAssetData& data_;
 };
 
-// Decodes one complete Brotli stream; nothing when it is damaged or truncated.
-std::optional<Bytes> decompressBrotli(std::string_view packed);
+// Decodes one complete Brotli stream of the given decoded size; nothing when it is damaged,
+// truncated, followed by other bytes, or of another size.
+std::optional<Bytes> decompressBrotli(std::string_view packed, std::size_t size);
 
 }  // namespace vevuru::platform

@@ -187,29 +187,33 @@ std::string brotli(std::string_view bytes) {
 }
 
 TEST(AssetServerDamage, ADamagedStreamCountsAsMissing) {
-  const std::string page = brotli("<!doctype html><p>page</p>");
+  const std::string html = "<!doctype html><p>page</p>";
+  const std::string page = brotli(html);
   const std::string script = brotli("console.log(1)");
   const std::string truncated = script.substr(0, script.size() / 2);
   const EmbeddedAsset entries[] = {
-      {"/assets/damaged.js", "not a Brotli stream"},
-      {"/assets/truncated.js", truncated},
-      {"/index.html", page},
+      {"/assets/damaged.js", "not a Brotli stream", 14},
+      {"/assets/longer.js", script + "trailing bytes", 14},
+      {"/assets/other-size.js", script, 15},
+      {"/assets/truncated.js", truncated, 14},
+      {"/index.html", page, html.size()},
   };
   const EmbeddedAssetData data{entries, {}, {}};
   const EmbeddedAssetTable table(data);
   const SecuritySettings security{.csp = std::string(kPolicy)};
   const AssetServer server(table, security);
 
-  for (const auto* path : {"/assets/damaged.js", "/assets/truncated.js"}) {
+  for (const auto* path :
+       {"/assets/damaged.js", "/assets/longer.js", "/assets/other-size.js", "/assets/truncated.js"}) {
     const auto response = server.serve(std::string("vevuru://localhost") + path);
     EXPECT_EQ(response.status, 200) << path;
-    EXPECT_EQ(response.body, "<!doctype html><p>page</p>") << path;
+    EXPECT_EQ(response.body, html) << path;
     EXPECT_EQ(response.header("Content-Type"), "text/html") << path;
   }
 }
 
 TEST(AssetServerDamage, AnswersStatus500WhenNotEvenThePageIsThere) {
-  const EmbeddedAsset entries[] = {{"/index.html", "damaged"}};
+  const EmbeddedAsset entries[] = {{"/index.html", "damaged", 7}};
   const EmbeddedAssetData data{entries, {}, {}};
   const EmbeddedAssetTable table(data);
   const SecuritySettings security{.csp = std::string(kPolicy)};

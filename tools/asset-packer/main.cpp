@@ -144,9 +144,9 @@ std::string emit(const std::vector<File>& files) {
   out << "constexpr EmbeddedAsset kEntries[] = {\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
     out << "    {" << cppLiteral(files[i].key) << ", {kPacked" << i << ", sizeof kPacked" << i
-        << " - 1}},\n";
+        << " - 1}, " << files[i].bytes.size() << "},\n";
   }
-  if (files.empty()) out << "    {\"\", {}},\n";  // an array may not be empty; "" is no key
+  if (files.empty()) out << "    {\"\", {}, 0},\n";  // an array may not be empty; "" is no key
   out << "};\n\n";
 
   std::vector<std::string> scriptHashes;

@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -114,13 +115,13 @@ std::optional<Process> waitForOtherChild(pid_t known, const std::filesystem::pat
   return found;
 }
 
-Screen::Screen() : display_(XOpenDisplay(nullptr)) {
+Desktop::Desktop() : display_(XOpenDisplay(nullptr)) {
   if (display_ == nullptr) throw std::runtime_error("no X display (run the tests under xvfb-run)");
 }
 
-Screen::~Screen() { XCloseDisplay(display_); }
+Desktop::~Desktop() { XCloseDisplay(display_); }
 
-std::vector<Window> Screen::topLevels() const {
+std::vector<Window> Desktop::topLevels() const {
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
@@ -132,7 +133,7 @@ std::vector<Window> Screen::topLevels() const {
   return out;
 }
 
-std::optional<unsigned long> Screen::cardinal(Window window, const char* property) const {
+std::optional<unsigned long> Desktop::cardinal(Window window, const char* property) const {
   Atom type = 0;
   int format = 0;
   unsigned long items = 0, after = 0;
@@ -148,7 +149,7 @@ std::optional<unsigned long> Screen::cardinal(Window window, const char* propert
   return value;
 }
 
-std::optional<Window> Screen::waitForWindow(pid_t pid, std::chrono::milliseconds limit) const {
+std::optional<Window> Desktop::waitForWindow(pid_t pid, std::chrono::milliseconds limit) const {
   std::optional<Window> found;
   pollUntil(limit, [&] {
     XSync(display_, False);
@@ -166,11 +167,11 @@ std::optional<Window> Screen::waitForWindow(pid_t pid, std::chrono::milliseconds
   return found;
 }
 
-bool Screen::showsWindow(pid_t pid, std::chrono::milliseconds limit) const {
+bool Desktop::showsWindow(pid_t pid, std::chrono::milliseconds limit) const {
   return waitForWindow(pid, limit).has_value();
 }
 
-std::string Screen::title(Window window) const {
+std::string Desktop::title(Window window) const {
   XTextProperty text{};
   if (!XGetWMName(display_, window, &text) || text.value == nullptr) return {};
   std::string title(reinterpret_cast<char*>(text.value), text.nitems);
@@ -178,13 +179,13 @@ std::string Screen::title(Window window) const {
   return title;
 }
 
-std::pair<int, int> Screen::size(Window window) const {
+std::pair<int, int> Desktop::size(Window window) const {
   XWindowAttributes attributes{};
   XGetWindowAttributes(display_, window, &attributes);
   return {attributes.width, attributes.height};
 }
 
-std::optional<std::pair<int, int>> Screen::minimumSize(Window window) const {
+std::optional<std::pair<int, int>> Desktop::minimumSize(Window window) const {
   XSizeHints hints{};
   long supplied = 0;
   if (!XGetWMNormalHints(display_, window, &hints, &supplied) || !(hints.flags & PMinSize))
@@ -192,7 +193,7 @@ std::optional<std::pair<int, int>> Screen::minimumSize(Window window) const {
   return std::pair{hints.min_width, hints.min_height};
 }
 
-std::vector<unsigned long> Screen::icon(Window window) const {
+std::vector<unsigned long> Desktop::icon(Window window) const {
   Atom type = 0;
   int format = 0;
   unsigned long items = 0, after = 0;
@@ -210,7 +211,7 @@ std::vector<unsigned long> Screen::icon(Window window) const {
   return icon;
 }
 
-Rgb Screen::pixel(Window window, int x, int y) const {
+Rgb Desktop::pixel(Window window, int x, int y) const {
   XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
   if (image == nullptr) return {-1, -1, -1};
   const unsigned long value = XGetPixel(image, 0, 0);
@@ -219,26 +220,28 @@ Rgb Screen::pixel(Window window, int x, int y) const {
           static_cast<int>(value & 0xFF)};
 }
 
-Rgb Screen::waitForPixel(Window window, int x, int y, const std::vector<Rgb>& wanted,
+Rgb Desktop::waitForPixel(Window window, int x, int y, const std::vector<Rgb>& wanted,
                          std::chrono::milliseconds limit) const {
   Rgb seen{};
-  pollUntil(limit, [&] {
-    seen = pixel(window, x, y);
-    for (const auto& colour : wanted) {
-      if (seen == colour) return true;
-    }
-    return false;
-  });
+  waitForPixelWhere(window, x, y, [&](Rgb colour) {
+    seen = colour;
+    return std::find(wanted.begin(), wanted.end(), colour) != wanted.end();
+  }, limit);
   return seen;
 }
 
-void Screen::watchMaps() {
+bool Desktop::waitForPixelWhere(Window window, int x, int y, const std::function<bool(Rgb)>& check,
+                               std::chrono::milliseconds limit) const {
+  return pollUntil(limit, [&] { return check(pixel(window, x, y)); });
+}
+
+void Desktop::watchMaps() {
   XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
   XSync(display_, True);  // forget what happened before
   maps_ = 0;
 }
 
-int Screen::mapsSinceWatch() const {
+int Desktop::mapsSinceWatch() const {
   XSync(display_, False);
   while (XPending(display_) > 0) {
     XEvent event;
@@ -248,7 +251,7 @@ int Screen::mapsSinceWatch() const {
   return maps_;
 }
 
-void Screen::close(Window window) const {
+void Desktop::close(Window window) const {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;

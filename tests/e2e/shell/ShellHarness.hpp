@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,12 +46,12 @@ struct Rgb {
 };
 
 // The X display of the virtual screen the tests run on.
-class Screen {
+class Desktop {
  public:
-  Screen();
-  ~Screen();
-  Screen(const Screen&) = delete;
-  Screen& operator=(const Screen&) = delete;
+  Desktop();
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
 
   // The mapped top-level window of a process, once it has one.
   std::optional<Window> waitForWindow(pid_t pid, std::chrono::milliseconds limit = 30s) const;
@@ -66,6 +67,9 @@ class Screen {
   // Waits until the pixel shows one of the colours; returns the last colour seen.
   Rgb waitForPixel(Window window, int x, int y, const std::vector<Rgb>& wanted,
                    std::chrono::milliseconds limit = 30s) const;
+  // Waits until the pixel's colour satisfies the check; false when it never did.
+  bool waitForPixelWhere(Window window, int x, int y, const std::function<bool(Rgb)>& check,
+                         std::chrono::milliseconds limit = 30s) const;
   // Starts counting the top-level windows that get mapped; mapsSinceWatch() reads the count.
   void watchMaps();
   int mapsSinceWatch() const;

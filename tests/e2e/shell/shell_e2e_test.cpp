@@ -43,7 +43,7 @@ class ShellTest : public ::testing::Test {
   }
 
   fs::path home_;
-  Screen screen_;
+  Desktop screen_;
 };
 
 TEST_F(ShellTest, OpensTheConfiguredWindowAndExitsWithZeroWhenItIsClosed) {

@@ -1,0 +1,55 @@
+// Start-up to the page's first paint: from starting the shell until its window shows a pixel
+// painted by the page (the page's dark background instead of the web view's white), on a
+// virtual display. Prints the median of several runs.
+//
+//   shell_startup_bench [runs]     (starts itself under xvfb-run when no display is set)
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ShellHarness.hpp"
+
+int main(int argc, char** argv) {
+  using namespace vevuru::e2e;
+  if (std::getenv("DISPLAY") == nullptr) {
+    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), argv[0]};
+    if (argc > 1) args.push_back(argv[1]);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+    std::perror("xvfb-run");
+    return 1;
+  }
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  adoptOrphans();
+  const Desktop screen;
+  const auto home = std::filesystem::temp_directory_path() / ("vevuru-startup-" + std::to_string(getpid()));
+  std::vector<double> millis;
+  for (int run = 0; run < runs; ++run) {
+    const auto started = std::chrono::steady_clock::now();
+    const Process shell = start(VEVURU_SHELL, {}, {{"XDG_DATA_HOME", home.string()}});
+    const auto window = screen.waitForWindow(shell.pid, 30s);
+    const bool painted = window && screen.waitForPixelWhere(*window, 2, 2, [](Rgb c) {
+      return c.red + c.green + c.blue < 3 * 96;  // dark: the page's slate, not an empty view
+    });
+    const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    if (window) screen.close(*window);
+    shell.waitForExit();
+    if (!painted) {
+      std::fprintf(stderr, "run %d: the page never painted\n", run);
+      return 1;
+    }
+    millis.push_back(elapsed.count());
+  }
+  std::filesystem::remove_all(home);
+  std::sort(millis.begin(), millis.end());
+  std::printf("start-up to first paint: median %.0f ms, min %.0f ms, max %.0f ms over %d runs\n",
+              millis[millis.size() / 2], millis.front(), millis.back(), runs);
+  return 0;
+}
