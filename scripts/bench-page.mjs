@@ -59,7 +59,7 @@ row('navigation -> status "ready"', samples.map((s) => s.measures.load.start + s
 row('  navigation -> book load starts', samples.map((s) => s.measures.load.start), 'ms')
 row('  book load (all steps)', duration('load'), 'ms')
 row('    SQLite start (sql.js module)', duration('start SQLite'), 'ms')
-row('    fetch /openings.db', duration('fetch'), 'ms')
+row('    fetch /openings.db (alongside)', duration('fetch'), 'ms')
 row('    open + the two statements + mapping', duration('read lines'), 'ms')
 row('    engine module start (alongside)', duration('start engine'), 'ms')
 row('    lines to the engine + index', duration('index'), 'ms')

@@ -32,8 +32,11 @@ const recommendedNames = ['Sicilian Defense', 'Ruy Lopez', "Queen's Gambit", 'Sc
 
 /** Loads the opening book into memory; the database is closed again before this returns. */
 export async function openOpeningRepository(sources: BookSources = pageSources): Promise<OpeningRepository> {
-  const sqlite = await timed('start SQLite', () => initSqlJs({ locateFile: () => sources.sqlWasm }))
-  const bytes = await timed('fetch', () => fetchBook(sources))
+  // SQLite starts while the book downloads; neither needs the other.
+  const [sqlite, bytes] = await Promise.all([
+    timed('start SQLite', () => initSqlJs({ locateFile: () => sources.sqlWasm })),
+    timed('fetch', () => fetchBook(sources)),
+  ])
   const lines = await timed('read lines', () => {
     const database = new sqlite.Database(bytes)
     try {
