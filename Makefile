@@ -14,13 +14,18 @@ export NODE_PATH := /usr/share/nodejs
 
 .PHONY: run test build deps configure book page-inputs wasm page native bench clean
 
+# Starts the trainer; without a display (a headless machine) it runs on a virtual one.
 run: build
-	@echo "Built: the engine (native and WebAssembly), data/openings.db, the page in dist/."
-	@echo "The desktop shell is not part of this tree yet; 'make test' runs every test."
+	@if [[ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]]; then $(NATIVE_DIR)/src/chess_vevuru; \
+	else echo "run: DISPLAY is not set; starting the trainer under xvfb-run -a (a virtual display)"; \
+	  xvfb-run -a $(NATIVE_DIR)/src/chess_vevuru; fi
 
+# The tiers: native unit tests, page unit tests, then the real shell under Xvfb
+# (tests/e2e/shell/, label shell-e2e).
 test: build
-	ctest --test-dir $(NATIVE_DIR) --output-on-failure
+	ctest --test-dir $(NATIVE_DIR) --output-on-failure --label-exclude shell-e2e
 	npm test
+	ctest --test-dir $(NATIVE_DIR) --output-on-failure --label-regex shell-e2e
 
 build: native
 
