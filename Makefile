@@ -25,6 +25,7 @@ run: build
 test: build
 	ctest --test-dir $(NATIVE_DIR) --output-on-failure --label-exclude shell-e2e
 	npm test
+	npm run e2e
 	ctest --test-dir $(NATIVE_DIR) --output-on-failure --label-regex shell-e2e
 
 build: native
@@ -55,6 +56,7 @@ native: page
 
 bench: native
 	@for b in $$(find $(NATIVE_DIR) -name "*_bench" -type f -executable | sort); do echo "== $$b"; "$$b"; done
+	node scripts/bench-page.mjs
 	node scripts/bench-engine.mjs
 
 clean:
