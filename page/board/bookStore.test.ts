@@ -380,6 +380,7 @@ describe('loading a line', () => {
     expect(await shown).toBe(true)
     expect(state().currentUCIHistory).toEqual(najdorfUci)
     expect(state()).toMatchObject({ selectedOpeningId: sicilian, selectedVariationId: najdorf, clickedMoveIndex: 9 })
+    expect(state().studyVariations).toHaveLength(387)
   })
 })
 
@@ -470,6 +471,16 @@ describe('line replay', () => {
     await elapse(10 * stepDelayMs)
     expect(await replay).toBe(false)
     expect(state().currentUCIHistory).toEqual(['e2e4', 'c7c5', 'b1c3'])
+  })
+
+  test('a variation the studied opening offers keeps that opening, even from another family', async () => {
+    state().selectOpening(sicilian)
+    await settle()
+    const pterodactyl = state().studyVariations.find((line) => line.family === 'Pterodactyl Defense')!
+    const replay = state().jumpToLineMove(pterodactyl.id, 1)
+    await elapse(stepDelayMs)
+    expect(await replay).toBe(true)
+    expect(state()).toMatchObject({ selectedOpeningId: sicilian, selectedVariationId: pterodactyl.id })
   })
 
   test('a selection made during a replay lasts until its next frame', async () => {

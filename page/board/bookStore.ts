@@ -337,10 +337,6 @@ export function createBookStore(openRepository: () => Promise<OpeningRepository>
             ? current.selectedOpeningId
             : (book.byFamilyRoot.get(line.family)?.id ?? line.id)
         }
-        if (selectedOpeningId !== null && selectedOpeningId !== current.selectedOpeningId) {
-          requestStudyVariations(selectedOpeningId)
-        }
-
         const board = {
           sanHistory: current.currentSANHistory,
           uciHistory: current.currentUCIHistory,
@@ -357,16 +353,20 @@ export function createBookStore(openRepository: () => Promise<OpeningRepository>
           })
 
         set({ clickedMoveIndex: plyIndex === -1 ? null : plyIndex, lineError: null, isAnimatingLine: true })
-        let plies = plan.firstPly
-        showFrame(plies)
-        while (plies !== plan.lastPly) {
-          if (plies < plan.lastPly) boardGame.moveBySan(plan.source.sanHistory[plies]!)
+        showFrame(plan.firstPly)
+        if (selectedOpeningId !== null && selectedOpeningId !== current.selectedOpeningId) {
+          requestStudyVariations(selectedOpeningId)
+        }
+
+        const direction = Math.sign(plan.lastPly - plan.firstPly)
+        for (let plies = plan.firstPly; plies !== plan.lastPly; plies += direction) {
+          if (plies !== plan.firstPly) {
+            await sleep(stepDelayMs)
+            if (animationGeneration !== generation) return false
+          }
+          if (direction > 0) boardGame.moveBySan(plan.source.sanHistory[plies]!)
           else boardGame.undo()
-          plies += plies < plan.lastPly ? 1 : -1
-          showFrame(plies)
-          if (plies === plan.lastPly) break
-          await sleep(stepDelayMs)
-          if (animationGeneration !== generation) return false
+          showFrame(plies + direction)
         }
         set({ isAnimatingLine: false })
         return true
