@@ -1,0 +1,39 @@
+// Drives the command bridge from the page and ends the application with the outcome:
+// exit code 0 when everything behaved, 3 when something did not (see the page's console).
+const ipc = window.__VEVURU_IPC__;
+const failed = [];
+const expect = (ok, what) => ok || failed.push(what);
+const rejection = (promise) => promise.then(() => 'resolved', (error) => error);
+
+async function channelMessages() {
+  const received = [];
+  let ended;
+  const end = new Promise((resolve) => { ended = resolve; });
+  const id = ipc.transformCallback((payload) => {
+    received.push(payload);
+    if (payload.end) ended();
+  });
+  const reply = await ipc.invoke('plugin:probe|stream', { onEvent: `__CHANNEL__:${id}`, count: 3 });
+  await end;
+  ipc.unregisterCallback(id);
+  expect(reply === 'streamed', 'the streaming command replies');
+  const seen = received.map((p) => (p.end === true ? `${p.index}:end` : `${p.index}:${p.message.n}`));
+  expect(seen.join(' ') === '0:0 1:1 2:2 3:end', `channel messages arrive in order: ${seen}`);
+}
+
+async function run() {
+  expect(window.__VEVURU_SHELL__ === true, 'the shell-presence flag is set');
+  expect((await ipc.invoke('plugin:late|ping')) === 'pong', 'the setup step ran before the page');
+  await channelMessages();
+  const later = await ipc.invoke('plugin:probe|later');
+  expect(later && later.from === 'worker', 'a reply sent from another thread arrives');
+  expect((await rejection(ipc.invoke('plugin:probe|fail'))) === 'it failed', 'a rejection carries its text');
+  expect((await rejection(ipc.invoke('plugin:probe|nope'))) === 'Command nope not found', 'unknown command');
+  expect((await rejection(ipc.invoke('plugin:absent|x'))) === 'plugin absent not found', 'unknown component');
+  expect((await rejection(ipc.invoke('nope'))) === 'Command nope not found', 'application command');
+  expect((await ipc.invoke('plugin:app|identifier')) === 'com.example.bridge', 'the core app component');
+}
+
+await run().catch((error) => failed.push(String(error)));
+if (failed.length > 0) console.error('bridge probe failed:', failed);
+await ipc.invoke('plugin:process|exit', { code: failed.length > 0 ? 3 : 0 });
