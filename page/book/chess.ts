@@ -23,35 +23,34 @@ export interface Piece {
   readonly type: 'p' | 'n' | 'b' | 'r' | 'q' | 'k'
 }
 
-function resultOf<T>(answer: unknown): EngineResult<T> {
+/** The engine's answer as a result: `take` picks the value out of a successful answer. */
+function resultOf<A, T>(answer: unknown, take: (answer: A) => T): EngineResult<T> {
   const failure = failureOf(answer)
-  return failure ? { ok: false, error: failure.message } : { ok: true, value: answer as T }
+  return failure ? { ok: false, error: failure.message } : { ok: true, value: take(answer as A) }
 }
+
+const playedMove = (move: PlayedMove) => move
 
 /**
  * Plays the legal move from `from` to `to` ("e2", "e4"). `promotion` ("q", "r", "b", "n") chooses
  * the piece of a promoting move and is needed for one; any other move ignores it.
  */
 export function playMoveBySquares(fen: string, from: string, to: string, promotion = ''): EngineResult<PlayedMove> {
-  return resultOf(callEngine('_vevuru_play_squares', fen, from, to, promotion))
+  return resultOf(callEngine('_vevuru_play_squares', fen, from, to, promotion), playedMove)
 }
 
 export function playSanMove(fen: string, san: string, mode: SanMode = 'strict'): EngineResult<PlayedMove> {
-  return resultOf(callEngine('_vevuru_play_san', fen, san, mode === 'lenient' ? 1 : 0))
+  return resultOf(callEngine('_vevuru_play_san', fen, san, mode === 'lenient' ? 1 : 0), playedMove)
 }
 
 /** The FEN of a position as the rules write it (the en-passant field only for a legal capture). */
 export function readFen(fen: string): EngineResult<string> {
-  const answer = callEngine('_vevuru_read_fen', fen)
-  const failure = failureOf(answer)
-  return failure ? { ok: false, error: failure.message } : { ok: true, value: (answer as { fen: string }).fen }
+  return resultOf(callEngine('_vevuru_read_fen', fen), (answer: { fen: string }) => answer.fen)
 }
 
 /** The piece on a square ("e4"), or null for an empty square. */
 export function pieceAt(fen: string, square: string): EngineResult<Piece | null> {
-  const answer = callEngine('_vevuru_piece_at', fen, square)
-  const failure = failureOf(answer)
-  return failure ? { ok: false, error: failure.message } : { ok: true, value: (answer as { piece: Piece | null }).piece }
+  return resultOf(callEngine('_vevuru_piece_at', fen, square), (answer: { piece: Piece | null }) => answer.piece)
 }
 
 /**
