@@ -18,6 +18,8 @@ describe('stateless chess calls', () => {
       ok: true,
       value: { san: 'e8=N+', uci: 'e7e8n' },
     })
+    // Only a promoting move reads the letter.
+    expect(playMoveBySquares(startFen, 'g1', 'f3', 'x')).toMatchObject({ ok: true, value: { uci: 'g1f3' } })
   })
 
   it('accepts castling with zeros and moves by squares only in lenient mode', () => {

@@ -33,7 +33,7 @@ const playedMove = (move: PlayedMove) => move
 
 /**
  * Plays the legal move from `from` to `to` ("e2", "e4"). `promotion` ("q", "r", "b", "n") chooses
- * the piece of a promoting move and is needed for one; any other move ignores it.
+ * the piece of a promoting move and is needed for one; any other move ignores the letter.
  */
 export function playMoveBySquares(fen: string, from: string, to: string, promotion = ''): EngineResult<PlayedMove> {
   return resultOf(callEngine('_vevuru_play_squares', fen, from, to, promotion), playedMove)

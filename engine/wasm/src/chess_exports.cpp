@@ -58,14 +58,10 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_play_squares(const char* fenText, std::s
   if (!from) return invalidSquare(fromName);
   std::optional<chess::Square> to = chess::parseSquare(toName);
   if (!to) return invalidSquare(toName);
+  // The letter counts only for a promoting move, which refuses a letter that names no piece.
   std::string_view letter = argument(promotionText, promotionLength);
-  std::optional<chess::PieceType> promotion;
-  if (!letter.empty()) {
-    promotion = letter.size() == 1 ? chess::promotionFromLetter(letter[0]) : std::nullopt;
-    if (!promotion) {
-      return failure("InvalidPromotion", "Invalid promotion piece \"" + std::string(letter) + "\"");
-    }
-  }
+  std::optional<chess::PieceType> promotion =
+      letter.size() == 1 ? chess::promotionFromLetter(letter[0]) : std::nullopt;
   auto played = chess::playSquares(*position, *from, *to, promotion);
   if (!played) {
     return failure("IllegalMove", "Illegal move " + std::string(fromName) + std::string(toName) +
