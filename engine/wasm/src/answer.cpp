@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "json.h"
+
 namespace vevuru::wasm {
 namespace {
 std::string current;
