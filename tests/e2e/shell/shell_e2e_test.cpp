@@ -34,7 +34,10 @@ class ShellTest : public ::testing::Test {
     fs::remove_all(home_);
     fs::create_directories(home_);
   }
-  void TearDown() override { fs::remove_all(home_); }
+  void TearDown() override {
+    std::error_code ignored;  // a web view process of the last instance may still be ending
+    fs::remove_all(home_, ignored);
+  }
 
   // A data home whose parents do not exist yet: the shell has to create all of them.
   fs::path dataHome() const { return home_ / "not" / "yet" / "there"; }
@@ -68,6 +71,12 @@ TEST_F(ShellTest, OpensTheConfiguredWindowAndExitsWithZeroWhenItIsClosed) {
   }
 
   EXPECT_TRUE(fs::is_directory(dataHome() / kIdentifier));
+
+  // The page from dist/, served from the executable, paints its dark theme over the web view's
+  // white (the probe test below shows in detail what a served page can do).
+  EXPECT_TRUE(screen_.waitForPixelWhere(*window, 2, 2, [](Rgb c) {
+    return c.red + c.green + c.blue < 3 * 96;
+  })) << "the page did not paint";
 
   screen_.close(*window);
   EXPECT_EQ(shell.waitForExit(), 0);
