@@ -1,11 +1,9 @@
 import { useEffect } from 'react'
+import { BoardControls } from './BoardControls'
 import { useBookStore } from './bookStore'
-import {
-  BoardControlsPlaceholder,
-  BoardPanelPlaceholder,
-  ExplorerPanelPlaceholder,
-  MoveListPlaceholder,
-} from './placeholders'
+import { ChessBoardPanel } from './ChessBoardPanel'
+import { MoveListPanel } from './MoveListPanel'
+import { ExplorerPanelPlaceholder } from './placeholders'
 import { BookErrorScreen, LoadingScreen } from './screens'
 
 /** Starts the book load and shows the loading screen, the error screen or the two columns. */
@@ -26,9 +24,9 @@ export function MainLayout() {
         aria-label="Board"
         className="flex w-[560px] shrink-0 flex-col gap-3 overflow-y-auto border-r border-slate-800 p-4"
       >
-        <BoardPanelPlaceholder />
-        <BoardControlsPlaceholder />
-        <MoveListPlaceholder />
+        <ChessBoardPanel />
+        <BoardControls />
+        <MoveListPanel />
       </section>
       <section aria-label="Opening explorer" className="min-w-0 flex-1 overflow-hidden">
         <ExplorerPanelPlaceholder />

@@ -1,0 +1,222 @@
+import { existsSync } from 'node:fs'
+import { mkdir, mkdtemp, rm } from 'node:fs/promises'
+import { tmpdir } from 'node:os'
+import path from 'node:path'
+import type { Browser, Locator, Page } from 'playwright-core'
+import { build } from 'vite'
+import { afterAll, beforeAll, describe, expect, test } from 'vitest'
+import type { StoreApi } from 'zustand'
+import type { BookStore } from '../../../page/board/bookStore'
+import { launchChromium, watchProblems } from './support/browser'
+import { serveStatic, type StaticServer } from './support/staticServer'
+
+const dist = path.resolve('dist')
+const artifacts = path.resolve('test-results')
+
+let browser: Browser
+beforeAll(async () => {
+  if (!existsSync(path.join(dist, 'index.html'))) throw new Error('dist/ is not built: run `make page` first.')
+  browser = await launchChromium()
+})
+afterAll(() => browser?.close())
+
+/** Opens the page served from `root` once the book is loaded, closing page and server when done. */
+async function withBoard(root: string, run: (page: Page, problems: string[]) => Promise<void>) {
+  const server: StaticServer = await serveStatic(root)
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } })
+  try {
+    const page = await context.newPage()
+    const problems = watchProblems(page)
+    await page.goto(server.origin)
+    const failure = page.getByRole('alert')
+    await pieceOn(page, 'e2').or(failure).waitFor()
+    if (await failure.isVisible()) throw new Error(`The page did not load: ${await failure.innerText()}`)
+    await run(page, problems)
+  } finally {
+    await context.close()
+    await server.close()
+  }
+}
+
+const square = (page: Page, name: string) => page.locator(`#main-board-board [data-square="${name}"]`)
+const pieceOn = (page: Page, name: string) => square(page, name).locator('[data-piece]')
+
+/** Drags with the mouse, in small steps as a hand would, from the centre of one square to another. */
+async function drag(page: Page, from: string, to: string) {
+  const centre = async (target: Locator) => {
+    const box = (await target.boundingBox())!
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 }
+  }
+  const start = await centre(square(page, from))
+  const end = await centre(square(page, to))
+  await page.mouse.move(start.x, start.y)
+  await page.mouse.down()
+  await page.mouse.move(end.x, end.y, { steps: 12 })
+  await page.mouse.up()
+}
+
+const moveList = (page: Page) => page.getByRole('region', { name: 'Current Moves Played' })
+const button = (page: Page, name: string) => page.getByRole('button', { name, exact: true })
+
+describe('the main board', () => {
+  test('a real drag of the e2 pawn to e4 plays 1.e4, highlighted in the move list', async () => {
+    await withBoard(dist, async (page, problems) => {
+      await drag(page, 'e2', 'e4')
+      await expect.poll(() => pieceOn(page, 'e4').getAttribute('data-piece')).toBe('wP')
+      expect(await pieceOn(page, 'e2').count()).toBe(0)
+      expect(await moveList(page).locator('li').allInnerTexts()).toEqual(['1. e4'])
+      expect(await moveList(page).locator('[aria-current="true"]').innerText()).toBe('e4')
+      expect(await button(page, 'Undo').isEnabled()).toBe(true)
+      expect(problems).toEqual([])
+    })
+  })
+
+  test('an illegal drop puts the piece back and plays nothing', async () => {
+    await withBoard(dist, async (page) => {
+      await drag(page, 'e2', 'e5')
+      // The widget settles the drop within a frame; the pawn must be home again, not on e5.
+      await expect.poll(() => pieceOn(page, 'e2').getAttribute('data-piece')).toBe('wP')
+      expect(await pieceOn(page, 'e5').count()).toBe(0)
+      expect(await moveList(page).innerText()).toContain('(no moves yet)')
+    })
+  })
+
+  test('at the start Undo and Reset are disabled; Flip Board turns the board and back', async () => {
+    await withBoard(dist, async (page) => {
+      expect(await button(page, 'Undo').isDisabled()).toBe(true)
+      expect(await button(page, 'Reset').isDisabled()).toBe(true)
+      expect(await moveList(page).innerText()).toContain('(no moves yet)')
+
+      const top = async (name: string) => (await square(page, name).boundingBox())!.y
+      expect(await top('a8')).toBeLessThan(await top('a1'))
+      await button(page, 'Flip Board').click()
+      await expect.poll(async () => (await top('a1')) < (await top('a8'))).toBe(true)
+      await button(page, 'Flip Board').click()
+      await expect.poll(async () => (await top('a8')) < (await top('a1'))).toBe(true)
+    })
+  })
+
+  test('Undo and Reset take the moves back', async () => {
+    await withBoard(dist, async (page) => {
+      await drag(page, 'e2', 'e4')
+      await drag(page, 'e7', 'e5')
+      await drag(page, 'g1', 'f3')
+      await expect.poll(() => moveList(page).locator('li').allInnerTexts()).toEqual(['1. e4 e5', '2. Nf3'])
+      expect(await moveList(page).locator('[aria-current="true"]').innerText()).toBe('Nf3')
+
+      await button(page, 'Undo').click()
+      await expect.poll(() => moveList(page).locator('[aria-current="true"]').innerText()).toBe('e5')
+      await button(page, 'Reset').click()
+      await expect.poll(() => moveList(page).innerText()).toContain('(no moves yet)')
+      expect(await button(page, 'Undo').isDisabled()).toBe(true)
+      expect(await pieceOn(page, 'e2').getAttribute('data-piece')).toBe('wP')
+    })
+  })
+})
+
+describe('the board with the main store in reach', () => {
+  // The page as built, with its main store reachable from the test: the overlay's switch in the
+  // explorer's header and the explorer's line moves are not on the page yet.
+  let built: string
+  beforeAll(async () => {
+    built = await mkdtemp(path.join(tmpdir(), 'board-store-'))
+    // Built as the product is, for production, although the test runner's own NODE_ENV is "test".
+    const runnerEnv = process.env.NODE_ENV
+    process.env.NODE_ENV = 'production'
+    try {
+      await build({
+        configFile: path.resolve('vite.config.ts'),
+        logLevel: 'warn',
+        root: path.resolve('tests/e2e/page/board-store'),
+        build: { outDir: built, emptyOutDir: true },
+      })
+    } finally {
+      process.env.NODE_ENV = runnerEnv
+    }
+  })
+  afterAll(() => rm(built, { recursive: true, force: true }))
+
+  type StoreWindow = Window & { bookStore: StoreApi<BookStore> }
+  const setShowOverlay = (page: Page, flag: boolean) =>
+    page.evaluate((on) => (window as unknown as StoreWindow).bookStore.getState().setShowOverlay(on), flag)
+  const storeState = (page: Page) =>
+    page.evaluate(() => {
+      const { isAnimatingLine, currentSANHistory } = (window as unknown as StoreWindow).bookStore.getState()
+      return { isAnimatingLine, currentSANHistory }
+    })
+  const overlayOf = (page: Page) => page.locator('svg[viewBox="0 0 8 8"]')
+  const arrows = (page: Page, colour: string) => overlayOf(page).locator(`polyline[stroke="${colour}"]`)
+
+  test('with the overlay on at the start: one green arrow and six orange ones with count badges', async () => {
+    await withBoard(built, async (page, problems) => {
+      const overlay = overlayOf(page)
+      expect(await overlay.count()).toBe(0)
+
+      await setShowOverlay(page, true)
+      await overlay.waitFor()
+      expect(await overlay.getAttribute('aria-hidden')).toBe('true')
+      expect(await overlay.evaluate((svg) => getComputedStyle(svg).pointerEvents)).toBe('none')
+      expect(await arrows(page, '#22c55e').count()).toBe(1)
+      expect(await arrows(page, '#f97316').count()).toBe(6)
+      const badges = (await overlay.locator('text').allTextContents()).map(Number)
+      expect(badges).toHaveLength(7)
+      expect(badges.slice(1)).toEqual([...badges.slice(1)].sort((a, b) => b - a))
+      expect(badges.every((count) => count > 1)).toBe(true)
+
+      await mkdir(artifacts, { recursive: true })
+      await page.locator('#main-board-board').screenshot({ path: path.join(artifacts, 'board-arrows.png') })
+
+      // Drags reach the board through the overlay, and the arrows follow the new position.
+      await drag(page, 'e2', 'e4')
+      await expect.poll(() => pieceOn(page, 'e4').getAttribute('data-piece')).toBe('wP')
+      await expect.poll(() => arrows(page, '#22c55e').count()).toBe(1)
+
+      await setShowOverlay(page, false)
+      expect(await overlay.count()).toBe(0)
+      expect(problems).toEqual([])
+    })
+  })
+
+  test('a line replay shows its badge, goes on through a flip and stops at a drop', async () => {
+    await withBoard(built, async (page) => {
+      const badge = page.getByText('Replaying line…')
+      // The book's longest line to its end, one ply per 150 ms: several seconds of replay.
+      const plies = await page.evaluate(() => {
+        const store = (window as unknown as StoreWindow).bookStore.getState()
+        const longest = store.book!.lines.reduce((a, b) => (b.plyCount > a.plyCount ? b : a))
+        void store.jumpToLineMove(longest.id, longest.plyCount - 1)
+        return longest.plyCount
+      })
+      await badge.waitFor()
+      await button(page, 'Flip Board').click()
+      expect((await storeState(page)).isAnimatingLine).toBe(true)
+
+      // Any drop stops the replay, a refused move too.
+      const from = await page
+        .locator('#main-board-board [data-piece]')
+        .first()
+        .evaluate((piece) => piece.closest<HTMLElement>('[data-square]')!.dataset.square!)
+      await drag(page, from, from === 'e4' ? 'd5' : 'e4')
+      await badge.waitFor({ state: 'detached' })
+      const stopped = await storeState(page)
+      expect(stopped.isAnimatingLine).toBe(false)
+      expect(stopped.currentSANHistory.length).toBeLessThan(plies)
+      await page.waitForTimeout(400)
+      expect((await storeState(page)).currentSANHistory).toEqual(stopped.currentSANHistory)
+    })
+  })
+
+  test('a pawn dropped on the last rank becomes a queen', async () => {
+    await withBoard(built, async (page) => {
+      await page.evaluate(() =>
+        (window as unknown as StoreWindow).bookStore
+          .getState()
+          .loadCustomLine(['a4', 'b5', 'axb5', 'a6', 'bxa6', 'Bb7', 'axb7', 'Nc6']),
+      )
+      await expect.poll(() => pieceOn(page, 'b7').getAttribute('data-piece')).toBe('wP')
+      await drag(page, 'b7', 'a8')
+      await expect.poll(() => pieceOn(page, 'a8').getAttribute('data-piece')).toBe('wQ')
+      expect((await storeState(page)).currentSANHistory.at(-1)).toBe('bxa8=Q')
+    })
+  })
+})
