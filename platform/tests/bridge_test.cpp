@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -42,14 +43,20 @@ class ProbeComponent final : public Component {
   }
 };
 
+// How the application that the page talks to is set up for one test.
+enum class Mode { Working, HandlerThrows, SetupFails };
+
 class LateComponent final : public Component {
  public:
-  LateComponent() : Component("late") {
-    define("ping", [](CommandCall& call) { call.resolve("pong"); });
+  explicit LateComponent(bool pingThrows) : Component("late") {
+    define("ping", [pingThrows](CommandCall& call) {
+      if (pingThrows) throw std::runtime_error("a defect inside a command");
+      call.resolve("pong");
+    });
   }
 };
 
-[[noreturn]] void runBridgeApp() {
+[[noreturn]] void runBridgeApp(Mode mode) {
   ApplicationContext context;
   context.config.identifier = "com.example.bridge";
   WindowSettings window;
@@ -59,20 +66,26 @@ class LateComponent final : public Component {
   ApplicationBuilder builder;
   builder.component(process::createProcessComponent());
   builder.component(std::make_shared<ProbeComponent>());
-  builder.setup([](Application& app) { app.registerComponent(std::make_shared<LateComponent>()); });
+  builder.setup([mode](Application& app) {
+    if (mode == Mode::SetupFails) throw std::runtime_error("the component's settings are unreadable");
+    app.registerComponent(std::make_shared<LateComponent>(mode == Mode::HandlerThrows));
+  });
   builder.build(std::move(context))->run([](const RunEvent&) {});
 }
 
-TEST(CommandBridge, CarriesCommandsRepliesAndChannelMessages) {
+// Runs this executable as the application in the given mode; its exit code.
+int exitCodeOfBridgeApp(Mode mode) {
   const auto home = std::filesystem::temp_directory_path() / ("vevuru-bridge-" + std::to_string(getpid()));
   const std::string data = "XDG_DATA_HOME=" + home.string();
   std::vector<char*> env{const_cast<char*>(data.c_str())};
   for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
   env.push_back(nullptr);
   const std::string self = std::filesystem::read_symlink("/proc/self/exe");
-  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--bridge-app"), nullptr};
+  std::string modeArgument = std::to_string(static_cast<int>(mode));
+  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--bridge-app"),
+                  modeArgument.data(), nullptr};
   pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, env.data()), 0);
+  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, env.data()) != 0) return -1;
 
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -80,20 +93,34 @@ TEST(CommandBridge, CarriesCommandsRepliesAndChannelMessages) {
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
-      FAIL() << "the application did not end";
+      return -1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  std::filesystem::remove_all(home);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the page saw a fault; 101: the application failed";
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CommandBridge, CarriesCommandsRepliesAndChannelMessages) {
+  EXPECT_EQ(exitCodeOfBridgeApp(Mode::Working), 0)
+      << "3: the page saw a fault; 101: the application failed; -1: it did not end";
+}
+
+TEST(CommandBridge, AFailureInsideAHandlerEndsTheApplicationWith101) {
+  EXPECT_EQ(exitCodeOfBridgeApp(Mode::HandlerThrows), 101);
+}
+
+TEST(CommandBridge, AFailingSetupStepEndsTheApplicationWith101) {
+  EXPECT_EQ(exitCodeOfBridgeApp(Mode::SetupFails), 101);
 }
 
 }  // namespace
 }  // namespace vevuru::platform
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "--bridge-app") vevuru::platform::runBridgeApp();
+  if (argc > 2 && std::string(argv[1]) == "--bridge-app")
+    vevuru::platform::runBridgeApp(static_cast<vevuru::platform::Mode>(std::stoi(argv[2])));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
