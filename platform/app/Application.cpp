@@ -44,7 +44,7 @@ void Application::run(RunEventCallback onEvent) {
         .lastWindowClosed = [this] { requestExit(std::nullopt, kExitSuccess); },
     });
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "vevuru: %s\n", failure.what());
+    std::fprintf(stderr, "vevuru: the event loop stopped: %s\n", failure.what());
     std::exit(kExitFailure);
   }
   finish(code);

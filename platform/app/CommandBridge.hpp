@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/app/Runtime.hpp"
 
 namespace vevuru::platform {
@@ -7,7 +10,7 @@ namespace vevuru::platform {
 class Application;
 
 // Carries the page's commands to components and their replies back. Admission happens in one
-// place, admit(), before any component sees a call. Main thread.
+// place, refusal(), before any component sees a call. Main thread.
 class CommandBridge {
  public:
   explicit CommandBridge(Application& app) : app_(app) {}
@@ -21,7 +24,7 @@ class CommandBridge {
     std::string windowLabel;
   };
 
-  // Whether the call may reach its component; the refusal text when it may not.
+  // Nothing when the call may reach its component; otherwise the text it is refused with.
   std::optional<std::string> refusal(const Call& call) const;
 
   Application& app_;
