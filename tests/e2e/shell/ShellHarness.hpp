@@ -45,6 +45,12 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
+// The page's dark slate background: dark, but not the black of a window that nothing has drawn
+// into yet, nor the light grey of the toolkit before the web view paints.
+constexpr bool isPageBackground(Rgb c) {
+  return c != Rgb{0, 0, 0} && c.red + c.green + c.blue < 3 * 64;
+}
+
 // The X display of the virtual screen the tests run on.
 class Desktop {
  public:

@@ -74,9 +74,8 @@ TEST_F(ShellTest, OpensTheConfiguredWindowAndExitsWithZeroWhenItIsClosed) {
 
   // The page from dist/, served from the executable, paints its dark theme over the web view's
   // white (the probe test below shows in detail what a served page can do).
-  EXPECT_TRUE(screen_.waitForPixelWhere(*window, 2, 2, [](Rgb c) {
-    return c.red + c.green + c.blue < 3 * 96;
-  })) << "the page did not paint";
+  EXPECT_TRUE(screen_.waitForPixelWhere(*window, 2, 2, isPageBackground))
+      << "the page did not paint";
 
   screen_.close(*window);
   EXPECT_EQ(shell.waitForExit(), 0);

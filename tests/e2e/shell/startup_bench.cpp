@@ -1,6 +1,5 @@
 // Start-up to the page's first paint: from starting the shell until its window shows a pixel
-// painted by the page (the page's dark background instead of the web view's white), on a
-// virtual display. Prints the median of several runs.
+// of the page's own background, on a virtual display. Prints the median of several runs.
 //
 //   shell_startup_bench [runs]     (starts itself under xvfb-run when no display is set)
 
@@ -35,9 +34,7 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     const Process shell = start(VEVURU_SHELL, {}, {{"XDG_DATA_HOME", home.string()}});
     const auto window = screen.waitForWindow(shell.pid, 30s);
-    const bool painted = window && screen.waitForPixelWhere(*window, 2, 2, [](Rgb c) {
-      return c.red + c.green + c.blue < 3 * 96;  // dark: the page's slate, not an empty view
-    });
+    const bool painted = window && screen.waitForPixelWhere(*window, 2, 2, isPageBackground);
     const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     if (window) screen.close(*window);
     shell.waitForExit();
