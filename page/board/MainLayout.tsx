@@ -1,9 +1,9 @@
 import { useEffect } from 'react'
+import { ExplorerPanel } from '../explorer/ExplorerPanel'
 import { BoardControls } from './BoardControls'
 import { useBookStore } from './bookStore'
 import { ChessBoardPanel } from './ChessBoardPanel'
 import { MoveListPanel } from './MoveListPanel'
-import { ExplorerPanelPlaceholder } from './placeholders'
 import { BookErrorScreen, LoadingScreen } from './screens'
 
 /** Starts the book load and shows the loading screen, the error screen or the two columns. */
@@ -29,7 +29,7 @@ export function MainLayout() {
         <MoveListPanel />
       </section>
       <section aria-label="Opening explorer" className="min-w-0 flex-1 overflow-hidden">
-        <ExplorerPanelPlaceholder />
+        <ExplorerPanel />
       </section>
     </div>
   )

@@ -55,6 +55,8 @@ export function FinalPositionPreview({ group }: { group: CandidateGroup }) {
 const previewBoardLook = {
   allowDragging: false,
   showAnimations: false,
+  // Coordinates would crowd squares this small.
+  showNotation: false,
   boardStyle: { borderRadius: '0.25rem' },
   darkSquareStyle: { backgroundColor: '#475569' },
   lightSquareStyle: { backgroundColor: '#cbd5e1' },
