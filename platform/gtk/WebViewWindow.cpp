@@ -111,9 +111,8 @@ void WebViewWindow::onSchemeRequest(WebKitURISchemeRequest* request, gpointer se
 }
 
 void WebViewWindow::serve(WebKitURISchemeRequest* request) {
-  auto answer = std::make_unique<AssetResponse>(spec_.serve(webkit_uri_scheme_request_get_uri(request)));
   // The stream reads the body in place; the bytes object frees the answer when it is done.
-  AssetResponse* owned = answer.release();
+  auto* owned = new AssetResponse(spec_.serve(webkit_uri_scheme_request_get_uri(request)));
   GBytes* body = g_bytes_new_with_free_func(
       owned->body.data(), owned->body.size(),
       [](gpointer a) { delete static_cast<AssetResponse*>(a); }, owned);
