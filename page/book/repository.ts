@@ -1,4 +1,4 @@
-import initSqlJs, { type Database, type SqlValue } from 'sql.js'
+import initSqlJs, { type Database, type SqlJsStatic, type SqlValue } from 'sql.js'
 import sqlWasmUrl from 'sql.js/dist/sql-wasm.wasm?url'
 import { nameCollator } from './collation'
 import type { OpeningLine } from './openingLine'
@@ -34,18 +34,17 @@ const recommendedNames = ['Sicilian Defense', 'Ruy Lopez', "Queen's Gambit", 'Sc
 export async function openOpeningRepository(sources: BookSources = pageSources): Promise<OpeningRepository> {
   // SQLite starts while the book downloads; neither needs the other.
   const [sqlite, bytes] = await Promise.all([
-    timed('start SQLite', () => initSqlJs({ locateFile: () => sources.sqlWasm })),
+    timed('start SQLite', () => startSqlite(sources.sqlWasm)),
     timed('fetch', () => fetchBook(sources)),
   ])
-  const lines = await timed('read lines', () => {
-    const database = new sqlite.Database(bytes)
-    try {
-      return readLines(database)
-    } finally {
-      database.close()
-    }
-  })
+  const lines = await timed('read lines', () => readBook(sqlite, bytes))
   return createRepository(lines)
+}
+
+// sql.js keeps its loader's options for the page's life, so the file locator is made in a scope of
+// its own that holds the module's location and nothing else (never the book's bytes).
+function startSqlite(wasmLocation: string): Promise<SqlJsStatic> {
+  return initSqlJs({ locateFile: () => wasmLocation })
 }
 
 async function fetchBook(sources: BookSources): Promise<Uint8Array> {
@@ -57,6 +56,15 @@ async function fetchBook(sources: BookSources): Promise<Uint8Array> {
     )
   }
   return new Uint8Array(await response.arrayBuffer())
+}
+
+function readBook(sqlite: SqlJsStatic, bytes: Uint8Array): OpeningLine[] {
+  const database = new sqlite.Database(bytes)
+  try {
+    return readLines(database)
+  } finally {
+    database.close()
+  }
 }
 
 function readLines(database: Database): OpeningLine[] {
