@@ -1,0 +1,26 @@
+import { mkdtemp } from 'node:fs/promises'
+import { tmpdir } from 'node:os'
+import path from 'node:path'
+import { build } from 'vite'
+
+/**
+ * Builds the whole page with its main store on `window.bookStore` (tests/e2e/page/board-store)
+ * into a new temporary folder and returns the folder; the caller removes it.
+ */
+export async function buildStorePage(): Promise<string> {
+  const folder = await mkdtemp(path.join(tmpdir(), 'store-page-'))
+  // Built as the product is, for production, although the test runner's own NODE_ENV is "test".
+  const runnerEnv = process.env.NODE_ENV
+  process.env.NODE_ENV = 'production'
+  try {
+    await build({
+      configFile: path.resolve('vite.config.ts'),
+      logLevel: 'warn',
+      root: path.resolve('tests/e2e/page/board-store'),
+      build: { outDir: folder, emptyOutDir: true },
+    })
+  } finally {
+    process.env.NODE_ENV = runnerEnv
+  }
+  return folder
+}
