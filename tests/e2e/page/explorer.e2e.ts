@@ -299,7 +299,7 @@ describe('leaving the book', () => {
 })
 
 describe('the final-position preview', () => {
-  test('opens only once the pointer has rested 130 ms on the eye, and closes when it leaves', async () => {
+  test('opens only once the pointer has rested 130 ms on the eye, closes when it leaves, and follows the board’s turn', async () => {
     await withExplorer(async ({ page, problems }) => {
       await choose(page, 'Ruy Lopez')
       const nextMoves = region(page, 'Next book moves')
@@ -327,6 +327,17 @@ describe('the final-position preview', () => {
       await page.mouse.move(0, 0)
       await page.clock.runFor(500)
       expect(await caption.count()).toBe(0)
+
+      // The preview shows the final position the way the main board is turned.
+      const top = async (square: string) => (await popup.locator(`[data-square="${square}"]`).boundingBox())!.y
+      await eye.hover()
+      await page.clock.runFor(130)
+      expect(await top('a8')).toBeLessThan(await top('a1'))
+      await page.mouse.move(0, 0)
+      await button(page, 'Flip Board').click()
+      await eye.hover()
+      await page.clock.runFor(130)
+      expect(await top('a1')).toBeLessThan(await top('a8'))
       expect(problems).toEqual([])
     })
   })
