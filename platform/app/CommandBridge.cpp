@@ -1,8 +1,7 @@
 #include "platform/app/CommandBridge.hpp"
 
 #include "platform/app/Application.hpp"
-#include "platform/app/ChannelComponent.hpp"
-#include "platform/app/PrivateOrigin.hpp"
+#include "platform/app/CommandAdmission.hpp"
 
 namespace vevuru::platform {
 
@@ -12,15 +11,6 @@ constexpr std::string_view kComponentPrefix = "plugin:";
 
 }  // namespace
 
-std::optional<std::string> CommandBridge::refusal(const Call& call) const {
-  // The bridge's own channel-data fetch carries nothing but replies the page is owed.
-  if (call.command == ChannelComponent::kFetchCommand) return std::nullopt;
-  // Only the shell's own page may reach native code.
-  if (!isOnPrivateOrigin(call.pageAddress))
-    return "Command " + call.command + " not allowed by ACL";
-  return std::nullopt;
-}
-
 void CommandBridge::receive(IncomingMessage message) {
   const Responder responder(app_.runtime(), std::move(message.reply));
 
@@ -29,20 +19,19 @@ void CommandBridge::receive(IncomingMessage message) {
     responder.reject("invalid command message");
     return;
   }
-  Call call{parsed["cmd"].get<std::string>(), std::move(message.pageAddress),
-            std::move(message.windowLabel)};
+  const std::string command = parsed["cmd"].get<std::string>();
   nlohmann::json args = parsed.contains("payload") ? std::move(parsed["payload"]) : nlohmann::json::object();
 
-  if (const auto refused = refusal(call)) {
+  if (const auto refused = admissionRefusal({command, message.pageAddress, message.windowLabel})) {
     responder.reject(*refused);
     return;
   }
 
   // The application declares no commands of its own: everything belongs to a component.
-  const std::string_view name = call.command;
+  const std::string_view name = command;
   const auto bar = name.find('|');
   if (!name.starts_with(kComponentPrefix) || bar == std::string_view::npos) {
-    responder.reject("Command " + call.command + " not found");
+    responder.reject("Command " + command + " not found");
     return;
   }
   const std::string_view componentName =
