@@ -1,14 +1,14 @@
 import { existsSync } from 'node:fs'
-import { mkdir, mkdtemp, rm } from 'node:fs/promises'
-import { tmpdir } from 'node:os'
+import { mkdir, rm } from 'node:fs/promises'
 import path from 'node:path'
-import type { Browser, Locator, Page } from 'playwright-core'
-import { build } from 'vite'
+import type { Browser, Page } from 'playwright-core'
 import { afterAll, beforeAll, describe, expect, test } from 'vitest'
 import type { StoreApi } from 'zustand'
 import type { BookStore } from '../../../page/board/bookStore'
+import { drag, pieceOn, square } from './support/board'
 import { launchChromium, watchProblems } from './support/browser'
-import { serveStatic, type StaticServer } from './support/staticServer'
+import { serveStatic } from './support/staticServer'
+import { buildStorePage } from './support/storePage'
 
 const dist = path.resolve('dist')
 const artifacts = path.resolve('test-results')
@@ -22,9 +22,11 @@ afterAll(() => browser?.close())
 
 /** Opens the page served from `root` once the book is loaded, closing page and server when done. */
 async function withBoard(root: string, run: (page: Page, problems: string[]) => Promise<void>) {
-  const server: StaticServer = await serveStatic(root)
+  const server = await serveStatic(root)
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 } })
   try {
+    // Time flows as usual until a test pauses it.
+    await context.clock.install()
     const page = await context.newPage()
     const problems = watchProblems(page)
     await page.goto(server.origin)
@@ -36,23 +38,6 @@ async function withBoard(root: string, run: (page: Page, problems: string[]) => 
     await context.close()
     await server.close()
   }
-}
-
-const square = (page: Page, name: string) => page.locator(`#main-board-board [data-square="${name}"]`)
-const pieceOn = (page: Page, name: string) => square(page, name).locator('[data-piece]')
-
-/** Drags with the mouse, in small steps as a hand would, from the centre of one square to another. */
-async function drag(page: Page, from: string, to: string) {
-  const centre = async (target: Locator) => {
-    const box = (await target.boundingBox())!
-    return { x: box.x + box.width / 2, y: box.y + box.height / 2 }
-  }
-  const start = await centre(square(page, from))
-  const end = await centre(square(page, to))
-  await page.mouse.move(start.x, start.y)
-  await page.mouse.down()
-  await page.mouse.move(end.x, end.y, { steps: 12 })
-  await page.mouse.up()
 }
 
 const moveList = (page: Page) => page.getByRole('region', { name: 'Current Moves Played' })
@@ -114,45 +99,18 @@ describe('the main board', () => {
   })
 })
 
-describe('the board with the main store in reach', () => {
-  // The page as built, with its main store reachable from the test: the overlay's switch in the
-  // explorer's header and the explorer's line moves are not on the page yet.
-  let built: string
-  beforeAll(async () => {
-    built = await mkdtemp(path.join(tmpdir(), 'board-store-'))
-    // Built as the product is, for production, although the test runner's own NODE_ENV is "test".
-    const runnerEnv = process.env.NODE_ENV
-    process.env.NODE_ENV = 'production'
-    try {
-      await build({
-        configFile: path.resolve('vite.config.ts'),
-        logLevel: 'warn',
-        root: path.resolve('tests/e2e/page/board-store'),
-        build: { outDir: built, emptyOutDir: true },
-      })
-    } finally {
-      process.env.NODE_ENV = runnerEnv
-    }
-  })
-  afterAll(() => rm(built, { recursive: true, force: true }))
-
-  type StoreWindow = Window & { bookStore: StoreApi<BookStore> }
-  const setShowOverlay = (page: Page, flag: boolean) =>
-    page.evaluate((on) => (window as unknown as StoreWindow).bookStore.getState().setShowOverlay(on), flag)
-  const storeState = (page: Page) =>
-    page.evaluate(() => {
-      const { isAnimatingLine, currentSANHistory } = (window as unknown as StoreWindow).bookStore.getState()
-      return { isAnimatingLine, currentSANHistory }
-    })
+describe('the book arrows', () => {
   const overlayOf = (page: Page) => page.locator('svg[viewBox="0 0 8 8"]')
   const arrows = (page: Page, colour: string) => overlayOf(page).locator(`polyline[stroke="${colour}"]`)
 
   test('with the overlay on at the start: one green arrow and six orange ones with count badges', async () => {
-    await withBoard(built, async (page, problems) => {
+    await withBoard(dist, async (page, problems) => {
       const overlay = overlayOf(page)
+      const showOverlay = page.getByRole('checkbox', { name: 'Show Overlay' })
+      expect(await showOverlay.isChecked()).toBe(false)
       expect(await overlay.count()).toBe(0)
 
-      await setShowOverlay(page, true)
+      await showOverlay.check()
       await overlay.waitFor()
       expect(await overlay.getAttribute('aria-hidden')).toBe('true')
       expect(await overlay.evaluate((svg) => getComputedStyle(svg).pointerEvents)).toBe('none')
@@ -171,16 +129,34 @@ describe('the board with the main store in reach', () => {
       await expect.poll(() => pieceOn(page, 'e4').getAttribute('data-piece')).toBe('wP')
       await expect.poll(() => arrows(page, '#22c55e').count()).toBe(1)
 
-      await setShowOverlay(page, false)
+      await showOverlay.uncheck()
       expect(await overlay.count()).toBe(0)
       expect(problems).toEqual([])
     })
   })
+})
+
+describe('the board with the main store in reach', () => {
+  // The page as built, with its main store reachable from the test, for a line replay started at
+  // once and a position set up in one step.
+  let built: string
+  beforeAll(async () => {
+    built = await buildStorePage()
+  })
+  afterAll(() => rm(built, { recursive: true, force: true }))
+
+  type StoreWindow = Window & { bookStore: StoreApi<BookStore> }
+  const storeState = (page: Page) =>
+    page.evaluate(() => {
+      const { isAnimatingLine, currentSANHistory } = (window as unknown as StoreWindow).bookStore.getState()
+      return { isAnimatingLine, currentSANHistory }
+    })
 
   test('a line replay shows its badge, goes on through a flip and stops at a drop', async () => {
     await withBoard(built, async (page) => {
       const badge = page.getByText('Replaying line…')
-      // The book's longest line to its end, one ply per 150 ms: several seconds of replay.
+      // The replay's steps wait for the clock, which moves only when told to from here on.
+      await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000)
       const plies = await page.evaluate(() => {
         const store = (window as unknown as StoreWindow).bookStore.getState()
         const longest = store.book!.lines.reduce((a, b) => (b.plyCount > a.plyCount ? b : a))
@@ -188,8 +164,11 @@ describe('the board with the main store in reach', () => {
         return longest.plyCount
       })
       await badge.waitFor()
+      await page.clock.runFor(300)
       await button(page, 'Flip Board').click()
-      expect((await storeState(page)).isAnimatingLine).toBe(true)
+      const running = await storeState(page)
+      expect(running.isAnimatingLine).toBe(true)
+      expect(running.currentSANHistory.length).toBeGreaterThan(1)
 
       // Any drop stops the replay, a refused move too.
       const from = await page
@@ -200,9 +179,9 @@ describe('the board with the main store in reach', () => {
       await badge.waitFor({ state: 'detached' })
       const stopped = await storeState(page)
       expect(stopped.isAnimatingLine).toBe(false)
-      expect(stopped.currentSANHistory.length).toBeLessThan(plies)
-      await page.waitForTimeout(400)
+      await page.clock.runFor(1500)
       expect((await storeState(page)).currentSANHistory).toEqual(stopped.currentSANHistory)
+      expect(stopped.currentSANHistory.length).toBeLessThan(plies)
     })
   })
 
