@@ -67,9 +67,11 @@ export function candidateContinuations(
   }
   // One number per candidate orders it by all four rules at once, so the sort compares numbers.
   const rank = rankedNames(candidates.map((candidate) => candidate.line))
+  const lengths =
+    1 + candidates.reduce((longest, candidate) => Math.max(longest, candidate.nextMoveSequenceSan.length), 0)
   const keys = candidates.map(
     (candidate) =>
-      ((Number(!candidate.matchedByPrefix) * 64 + candidate.nextMoveSequenceSan.length) * 2 +
+      ((Number(!candidate.matchedByPrefix) * lengths + candidate.nextMoveSequenceSan.length) * 2 +
         Number(!candidate.line.isMainLine)) *
         rank.size +
       rank.get(candidate.line.name)!,
