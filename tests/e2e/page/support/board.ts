@@ -20,7 +20,12 @@ export async function drag(page: Page, from: string, to: string): Promise<void> 
   await page.mouse.up()
 }
 
-/** Plays moves given as from and to squares ("e2e4") by dragging, each once the one before has landed. */
+/**
+ * Plays moves given as from and to squares ("e2e4") by dragging, each once the one before has
+ * landed, and returns when the page takes clicks again: the board's drag handling swallows every
+ * click for 50 ms of page time after a drop, so this waits for a later page timer to fire. (Not
+ * for a paused page clock, whose timers never fire.)
+ */
 export async function dragMoves(page: Page, moves: readonly string[]): Promise<void> {
   for (const move of moves) {
     const from = move.slice(0, 2)
@@ -29,4 +34,5 @@ export async function dragMoves(page: Page, moves: readonly string[]): Promise<v
     await drag(page, from, to)
     await pieceOn(page, to).and(page.locator(`[data-piece="${piece}"]`)).waitFor()
   }
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 60)))
 }
