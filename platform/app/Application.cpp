@@ -72,7 +72,7 @@ void Application::onReady() {
 void Application::openWindow(const WindowSettings& settings) {
   if (!windowLabels_.insert(settings.label).second)
     throw std::runtime_error("a window with this label exists");
-  WebViewSpec webView{
+  WebViewSetup webView{
       .startAddress = std::string(kPrivateOrigin) + "/" + settings.url,
       .dataFolder = webViewDataFolder(context_.config.identifier),
       .bridgeScript = std::string(bridgeScript()),

@@ -23,7 +23,7 @@ struct IncomingMessage {
 };
 
 // What a web view needs from the application.
-struct WebViewSpec {
+struct WebViewSetup {
   std::string startAddress;
   std::filesystem::path dataFolder;
   std::string bridgeScript;  // injected into every page on the private origin before its scripts
@@ -56,7 +56,7 @@ class Runtime {
 
   // Main thread: makes a native window with its web view; throws when that fails.
   virtual void openWindow(const WindowSettings& settings, const WindowIcon& icon,
-                          WebViewSpec webView) = 0;
+                          WebViewSetup webView) = 0;
 };
 
 // Creates the runtime of the toolkit this program is linked with (the event loop of the

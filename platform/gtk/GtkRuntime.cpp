@@ -81,7 +81,7 @@ void GtkRuntime::fail(std::exception_ptr failure) noexcept {
 }
 
 void GtkRuntime::openWindow(const WindowSettings& settings, const WindowIcon& icon,
-                            WebViewSpec webView) {
+                            WebViewSetup webView) {
   windows_.push_back(std::make_unique<WebViewWindow>(*this, settings, icon, std::move(webView)));
   ++openWindows_;
 }

@@ -22,7 +22,7 @@ class GtkRuntime final : public Runtime {
   bool post(Task task) override;
   void exit(int code) override;
   void openWindow(const WindowSettings& settings, const WindowIcon& icon,
-                  WebViewSpec webView) override;
+                  WebViewSetup webView) override;
 
   // Runs a handler inside the loop; a failure stops the loop and is rethrown by run().
   template <typename Handler>

@@ -27,8 +27,8 @@ GdkPixbuf* pixbufOf(const WindowIcon& icon) {
   return pixbuf;
 }
 
-WebKitWebContext* newWebContext(const WebViewSpec& spec, bool incognito) {
-  const std::string folder = spec.dataFolder.string();
+WebKitWebContext* newWebContext(const WebViewSetup& setup, bool incognito) {
+  const std::string folder = setup.dataFolder.string();
   GObjectPtr<WebKitWebsiteDataManager> data(
       incognito ? webkit_website_data_manager_new_ephemeral()
                 : webkit_website_data_manager_new("base-data-directory", folder.c_str(),
@@ -47,9 +47,9 @@ WebKitWebContext* newWebContext(const WebViewSpec& spec, bool incognito) {
 }  // namespace
 
 WebViewWindow::WebViewWindow(GtkRuntime& runtime, const WindowSettings& settings,
-                             const WindowIcon& icon, WebViewSpec spec)
-    : runtime_(runtime), spec_(std::move(spec)) {
-  GObjectPtr<WebKitWebContext> context(newWebContext(spec_, settings.incognito));
+                             const WindowIcon& icon, WebViewSetup setup)
+    : runtime_(runtime), setup_(std::move(setup)) {
+  GObjectPtr<WebKitWebContext> context(newWebContext(setup_, settings.incognito));
   webkit_web_context_register_uri_scheme(context.get(), std::string(kPrivateScheme).c_str(),
                                          &WebViewWindow::onSchemeRequest, this, nullptr);
 
@@ -58,7 +58,7 @@ WebViewWindow::WebViewWindow(GtkRuntime& runtime, const WindowSettings& settings
   const char* allowList[] = {pattern.c_str(), nullptr};
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   WebKitUserScript* script = webkit_user_script_new(
-      spec_.bridgeScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      setup_.bridgeScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
   webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
@@ -94,7 +94,7 @@ WebViewWindow::WebViewWindow(GtkRuntime& runtime, const WindowSettings& settings
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(window_, "destroy", G_CALLBACK(&WebViewWindow::onDestroy), this);
 
-  webkit_web_view_load_uri(view_, spec_.startAddress.c_str());
+  webkit_web_view_load_uri(view_, setup_.startAddress.c_str());
   if (settings.visible) gtk_widget_show_all(window_);
 }
 
@@ -112,7 +112,7 @@ void WebViewWindow::onSchemeRequest(WebKitURISchemeRequest* request, gpointer se
 
 void WebViewWindow::serve(WebKitURISchemeRequest* request) {
   // The stream reads the body in place; the bytes object frees the answer when it is done.
-  auto* owned = new AssetResponse(spec_.serve(webkit_uri_scheme_request_get_uri(request)));
+  auto* owned = new AssetResponse(setup_.serve(webkit_uri_scheme_request_get_uri(request)));
   GBytes* body = g_bytes_new_with_free_func(
       owned->body.data(), owned->body.size(),
       [](gpointer a) { delete static_cast<AssetResponse*>(a); }, owned);
@@ -156,12 +156,12 @@ void WebViewWindow::receive(JSCValue* message, WebKitScriptMessageReply* reply) 
     GObjectPtr<JSCValue> value(jsc_value_new_from_json(context.get(), text.c_str()));
     webkit_script_message_reply_return_value(pending.get(), value.get());
   };
-  spec_.receive({json ? json.get() : "", address ? address : "", {}, std::move(sink)});
+  setup_.receive({json ? json.get() : "", address ? address : "", {}, std::move(sink)});
 }
 
 void WebViewWindow::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto& window = *static_cast<WebViewWindow*>(self);
-  if (event == WEBKIT_LOAD_COMMITTED) window.runtime_.guarded([&] { window.spec_.pageCommitted(); });
+  if (event == WEBKIT_LOAD_COMMITTED) window.runtime_.guarded([&] { window.setup_.pageCommitted(); });
 }
 
 // Drags from other programs (files from the desktop) are refused; drags inside the page, whose

@@ -13,7 +13,7 @@ class GtkRuntime;
 class WebViewWindow {
  public:
   WebViewWindow(GtkRuntime& runtime, const WindowSettings& settings, const WindowIcon& icon,
-                WebViewSpec spec);
+                WebViewSetup setup);
   ~WebViewWindow();
   WebViewWindow(const WebViewWindow&) = delete;
   WebViewWindow& operator=(const WebViewWindow&) = delete;
@@ -33,7 +33,7 @@ class WebViewWindow {
   void receive(JSCValue* message, WebKitScriptMessageReply* reply);
 
   GtkRuntime& runtime_;
-  WebViewSpec spec_;
+  WebViewSetup setup_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
 };

@@ -1,14 +1,11 @@
 import { existsSync } from 'node:fs'
-import { mkdir, rm } from 'node:fs/promises'
+import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 import type { Browser, Page } from 'playwright-core'
 import { afterAll, beforeAll, describe, expect, test } from 'vitest'
-import type { StoreApi } from 'zustand'
-import type { BookStore } from '../../../page/board/bookStore'
-import { drag, pieceOn, square } from './support/board'
-import { launchChromium, watchProblems } from './support/browser'
-import { serveStatic } from './support/staticServer'
-import { buildStorePage } from './support/storePage'
+import { drag, dragMoves, pieceOn, square } from './support/board'
+import { launchChromium, withLoadedPage } from './support/browser'
+import { storePageForSuite, type StoreWindow } from './support/storePage'
 
 const dist = path.resolve('dist')
 const artifacts = path.resolve('test-results')
@@ -20,32 +17,12 @@ beforeAll(async () => {
 })
 afterAll(() => browser?.close())
 
-/** Opens the page served from `root` once the book is loaded, closing page and server when done. */
-async function withBoard(root: string, run: (page: Page, problems: string[]) => Promise<void>) {
-  const server = await serveStatic(root)
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } })
-  try {
-    // Time flows as usual until a test pauses it.
-    await context.clock.install()
-    const page = await context.newPage()
-    const problems = watchProblems(page)
-    await page.goto(server.origin)
-    const failure = page.getByRole('alert')
-    await pieceOn(page, 'e2').or(failure).waitFor()
-    if (await failure.isVisible()) throw new Error(`The page did not load: ${await failure.innerText()}`)
-    await run(page, problems)
-  } finally {
-    await context.close()
-    await server.close()
-  }
-}
-
 const moveList = (page: Page) => page.getByRole('region', { name: 'Current Moves Played' })
 const button = (page: Page, name: string) => page.getByRole('button', { name, exact: true })
 
 describe('the main board', () => {
   test('a real drag of the e2 pawn to e4 plays 1.e4, highlighted in the move list', async () => {
-    await withBoard(dist, async (page, problems) => {
+    await withLoadedPage(browser, dist, async ({ page, problems }) => {
       await drag(page, 'e2', 'e4')
       await expect.poll(() => pieceOn(page, 'e4').getAttribute('data-piece')).toBe('wP')
       expect(await pieceOn(page, 'e2').count()).toBe(0)
@@ -57,7 +34,7 @@ describe('the main board', () => {
   })
 
   test('an illegal drop puts the piece back and plays nothing', async () => {
-    await withBoard(dist, async (page) => {
+    await withLoadedPage(browser, dist, async ({ page }) => {
       await drag(page, 'e2', 'e5')
       // The widget settles the drop within a frame; the pawn must be home again, not on e5.
       await expect.poll(() => pieceOn(page, 'e2').getAttribute('data-piece')).toBe('wP')
@@ -67,7 +44,7 @@ describe('the main board', () => {
   })
 
   test('at the start Undo and Reset are disabled; Flip Board turns the board and back', async () => {
-    await withBoard(dist, async (page) => {
+    await withLoadedPage(browser, dist, async ({ page }) => {
       expect(await button(page, 'Undo').isDisabled()).toBe(true)
       expect(await button(page, 'Reset').isDisabled()).toBe(true)
       expect(await moveList(page).innerText()).toContain('(no moves yet)')
@@ -82,10 +59,9 @@ describe('the main board', () => {
   })
 
   test('Undo and Reset take the moves back', async () => {
-    await withBoard(dist, async (page) => {
-      await drag(page, 'e2', 'e4')
-      await drag(page, 'e7', 'e5')
-      await drag(page, 'g1', 'f3')
+    await withLoadedPage(browser, dist, async ({ page }) => {
+      // dragMoves returns once the board takes clicks again, so "Undo" is not swallowed.
+      await dragMoves(page, ['e2e4', 'e7e5', 'g1f3'])
       await expect.poll(() => moveList(page).locator('li').allInnerTexts()).toEqual(['1. e4 e5', '2. Nf3'])
       expect(await moveList(page).locator('[aria-current="true"]').innerText()).toBe('Nf3')
 
@@ -104,7 +80,7 @@ describe('the book arrows', () => {
   const arrows = (page: Page, colour: string) => overlayOf(page).locator(`polyline[stroke="${colour}"]`)
 
   test('with the overlay on at the start: one green arrow and six orange ones with count badges', async () => {
-    await withBoard(dist, async (page, problems) => {
+    await withLoadedPage(browser, dist, async ({ page, problems }) => {
       const overlay = overlayOf(page)
       const showOverlay = page.getByRole('checkbox', { name: 'Show Overlay' })
       expect(await showOverlay.isChecked()).toBe(false)
@@ -139,13 +115,8 @@ describe('the book arrows', () => {
 describe('the board with the main store in reach', () => {
   // The page as built, with its main store reachable from the test, for a line replay started at
   // once and a position set up in one step.
-  let built: string
-  beforeAll(async () => {
-    built = await buildStorePage()
-  })
-  afterAll(() => rm(built, { recursive: true, force: true }))
+  const storePage = storePageForSuite()
 
-  type StoreWindow = Window & { bookStore: StoreApi<BookStore> }
   const storeState = (page: Page) =>
     page.evaluate(() => {
       const { isAnimatingLine, currentSANHistory } = (window as unknown as StoreWindow).bookStore.getState()
@@ -153,7 +124,7 @@ describe('the board with the main store in reach', () => {
     })
 
   test('a line replay shows its badge, goes on through a flip and stops at a drop', async () => {
-    await withBoard(built, async (page) => {
+    await withLoadedPage(browser, storePage(), async ({ page }) => {
       const badge = page.getByText('Replaying line…')
       // The replay's steps wait for the clock, which moves only when told to from here on.
       await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000)
@@ -186,7 +157,7 @@ describe('the board with the main store in reach', () => {
   })
 
   test('a pawn dropped on the last rank becomes a queen', async () => {
-    await withBoard(built, async (page) => {
+    await withLoadedPage(browser, storePage(), async ({ page }) => {
       await page.evaluate(() =>
         (window as unknown as StoreWindow).bookStore
           .getState()

@@ -1,14 +1,11 @@
 import { existsSync } from 'node:fs'
-import { mkdir, rm } from 'node:fs/promises'
+import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 import type { Browser, Locator, Page } from 'playwright-core'
 import { afterAll, beforeAll, describe, expect, test } from 'vitest'
-import type { StoreApi } from 'zustand'
-import type { BookStore } from '../../../page/board/bookStore'
-import { dragMoves, pieceOn } from './support/board'
-import { launchChromium, watchProblems } from './support/browser'
-import { serveStatic } from './support/staticServer'
-import { buildStorePage } from './support/storePage'
+import { dragMoves } from './support/board'
+import { launchChromium, withLoadedPage, type Session } from './support/browser'
+import { storePageForSuite, type StoreWindow } from './support/storePage'
 
 const dist = path.resolve('dist')
 // Screenshots of the explorer's main screens, kept as test artifacts.
@@ -22,28 +19,8 @@ beforeAll(async () => {
 })
 afterAll(() => browser?.close())
 
-interface Session {
-  page: Page
-  problems: string[]
-}
-
-/** Opens the page served from `root` once the book is loaded, closing page and server when done. */
-async function withExplorer(run: (session: Session) => Promise<void>, root = dist) {
-  const server = await serveStatic(root)
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } })
-  try {
-    // Real time flows until a test pauses it.
-    await context.clock.install()
-    const page = await context.newPage()
-    const problems = watchProblems(page)
-    await page.goto(server.origin)
-    await pieceOn(page, 'e2').waitFor()
-    await run({ page, problems })
-  } finally {
-    await context.close()
-    await server.close()
-  }
-}
+/** Opens the page served from `root` (the built page unless given) once the book is loaded. */
+const withExplorer = (run: (session: Session) => Promise<void>, root = dist) => withLoadedPage(browser, root, run)
 
 const explorer = (page: Page) => page.getByRole('region', { name: 'Opening explorer' })
 const button = (scope: Page | Locator, name: string) => scope.getByRole('button', { name, exact: true })
@@ -346,13 +323,8 @@ describe('the final-position preview', () => {
 describe('the error banner', () => {
   // The page as built, with its main store within reach: no control of the page makes a line fail
   // on the shipped book, so the test asks the store for a line it does not hold.
-  let built: string
-  beforeAll(async () => {
-    built = await buildStorePage()
-  })
-  afterAll(() => rm(built, { recursive: true, force: true }))
+  const storePage = storePageForSuite()
 
-  type StoreWindow = Window & { bookStore: StoreApi<BookStore> }
   const failToReplay = (page: Page) =>
     page.evaluate(() => (window as unknown as StoreWindow).bookStore.getState().jumpToLineMove(999999, 0))
 
@@ -370,6 +342,6 @@ describe('the error banner', () => {
       await dragMoves(page, ['e2e4'])
       await failToReplay(page)
       await banner.waitFor()
-    }, built)
+    }, storePage())
   })
 })

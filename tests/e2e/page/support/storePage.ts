@@ -1,7 +1,13 @@
-import { mkdtemp } from 'node:fs/promises'
+import { mkdtemp, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { build } from 'vite'
+import { afterAll, beforeAll } from 'vitest'
+import type { StoreApi } from 'zustand'
+import type { BookStore } from '../../../../page/board/bookStore'
+
+/** The window of a store page, as scripts evaluated in it see it. */
+export type StoreWindow = Window & { bookStore: StoreApi<BookStore> }
 
 /**
  * Builds the whole page with its main store on `window.bookStore` (tests/e2e/page/board-store)
@@ -23,4 +29,17 @@ export async function buildStorePage(): Promise<string> {
     process.env.NODE_ENV = runnerEnv
   }
   return folder
+}
+
+/**
+ * Builds the store page once for the suite that calls this and removes it after the suite; the
+ * returned function gives its folder while the suite's tests run.
+ */
+export function storePageForSuite(): () => string {
+  let folder = ''
+  beforeAll(async () => {
+    folder = await buildStorePage()
+  })
+  afterAll(() => rm(folder, { recursive: true, force: true }))
+  return () => folder
 }
