@@ -58,6 +58,7 @@ bench: native
 	@for b in $$(find $(NATIVE_DIR) -name "*_bench" -type f -executable | sort); do echo "== $$b"; "$$b"; done
 	node scripts/bench-page.mjs
 	node scripts/bench-engine.mjs
+	npx vitest bench --run
 
 clean:
 	rm -rf build dist data
