@@ -11,7 +11,7 @@ import { timed } from '../book/timed'
 import { dueAutoplayMove } from './autoplay'
 import {
   customLineFailureText,
-  messageOf,
+  loadFailureText,
   missingSavedOpeningText,
   replayFailureText,
   unknownLineText,
@@ -168,7 +168,7 @@ export function createBookStore(openRepository: () => Promise<OpeningRepository>
       try {
         set(await timed('load', readBook))
       } catch (error) {
-        set({ status: 'error', errorMessage: messageOf(error) ?? String(error) })
+        set({ status: 'error', errorMessage: loadFailureText(error) })
       }
     }
 

@@ -7,9 +7,18 @@ export const unknownLineText = (id: number) => `Unknown opening line ${id}.`
 export const missingSavedOpeningText = 'That saved opening is no longer in the opening book.'
 
 /** The message a failure carries, or null when it carries none. */
-export function messageOf(error: unknown): string | null {
+function messageOf(error: unknown): string | null {
   const message = (error as { message?: unknown } | null | undefined)?.message
   return typeof message === 'string' && message !== '' ? message : null
+}
+
+/**
+ * What the error screen says about a failed book load: the failure's message, or the text of a
+ * thrown value that is no error; null when neither has anything to say (an error without a
+ * message), so that the screen falls back to its own sentence.
+ */
+export function loadFailureText(error: unknown): string | null {
+  return messageOf(error) ?? (error instanceof Error ? null : String(error) || null)
 }
 
 /** Why a book line could not be shown on the board. */
