@@ -72,16 +72,18 @@ describe('init', () => {
   })
 
   test('a failed load shows its message; a later init loads again', async () => {
-    const failures = [new Error('Failed to load /openings.db (HTTP 404).'), new Error()]
+    const failures: unknown[] = [new Error('Failed to load /openings.db (HTTP 404).'), 'engine gone', new Error()]
     store = createBookStore(async () => {
-      const failure = failures.shift()
-      if (failure) throw failure
+      if (failures.length > 0) throw failures.shift()
       return repository
     })
     await state().init()
     expect(state()).toMatchObject({ status: 'error', errorMessage: 'Failed to load /openings.db (HTTP 404).' })
     await state().init()
-    expect(state()).toMatchObject({ status: 'error', errorMessage: 'Error', book: null })
+    expect(state()).toMatchObject({ status: 'error', errorMessage: 'engine gone' })
+    // Nothing to say: the error screen falls back to its own sentence.
+    await state().init()
+    expect(state()).toMatchObject({ status: 'error', errorMessage: null, book: null })
     const retry = state().init()
     expect(state()).toMatchObject({ status: 'loading', errorMessage: null })
     await retry
@@ -236,20 +238,35 @@ describe('search', () => {
     expect(state()).toMatchObject({ searchQuery: '   ', searchResults: [] })
   })
 
-  test('of two quick searches only the later one’s results are stored', async () => {
-    // The first answer is slowed down so that it arrives after the second.
-    await readyStore(async () => ({
+  /** A ready store whose answers to "sicilian" arrive 100 ms late. */
+  const storeWithSlowSearch = () =>
+    readyStore(async () => ({
       ...repository,
       search: async (query, limit) => {
         if (query === 'sicilian') await new Promise((resolve) => setTimeout(resolve, 100))
         return repository.search(query, limit)
       },
     }))
+
+  test('of two quick searches only the later one’s results are stored', async () => {
+    await storeWithSlowSearch()
     state().setSearchQuery('sicilian')
     state().setSearchQuery('  caro ')
     await elapse(100)
     expect(state().searchQuery).toBe('  caro ')
     expect(state().searchResults).toEqual(await repository.search('caro'))
+  })
+
+  test.each([
+    ['the search text is cleared', () => state().setSearchQuery('')],
+    ['an opening is selected', () => state().selectOpening(sicilian)],
+    ['the explorer returns to browsing', () => state().returnToBrowseMode()],
+  ])('an answer that arrives after %s is dropped', async (_, overtake) => {
+    await storeWithSlowSearch()
+    state().setSearchQuery('sicilian')
+    overtake()
+    await elapse(100)
+    expect(state()).toMatchObject({ searchQuery: '', searchResults: [] })
   })
 })
 
