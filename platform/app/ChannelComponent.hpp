@@ -40,7 +40,6 @@ class Channel {
 class ChannelComponent final : public Component {
  public:
   static constexpr std::string_view kName = "__channel__";
-  static constexpr std::string_view kFetchCommand = "plugin:__channel__|fetch";
 
   ChannelComponent();
 

@@ -20,8 +20,10 @@ TEST(CommandAdmission, AdmitsOnlyCallsFromThePrivateOrigin) {
        "Command plugin:process|restart not allowed by ACL"},
       {"plugin:process|restart", "", "Command plugin:process|restart not allowed by ACL"},
       {"nope", "https://example.org/", "Command nope not allowed by ACL"},
-      // The bridge's own channel-data fetch is never refused.
-      {"plugin:__channel__|fetch", "https://example.org/", std::nullopt},
+      // The bridge's own channel-data fetch serves the shell's page alone.
+      {"plugin:__channel__|fetch", "vevuru://localhost/index.html", std::nullopt},
+      {"plugin:__channel__|fetch", "https://example.org/",
+       "Command plugin:__channel__|fetch not allowed by ACL"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(admissionRefusal({c.command, c.page, "main"}), c.refusal) << c.command << " from " << c.page;
