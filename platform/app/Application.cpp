@@ -46,6 +46,9 @@ void Application::run(RunEventCallback onEvent) {
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "vevuru: the event loop stopped: %s\n", failure.what());
     std::exit(kExitFailure);
+  } catch (...) {
+    std::fprintf(stderr, "vevuru: the event loop stopped: a handler threw a non-standard exception\n");
+    std::exit(kExitFailure);
   }
   finish(code);
 }

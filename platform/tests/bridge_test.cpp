@@ -44,13 +44,14 @@ class ProbeComponent final : public Component {
 };
 
 // How the application that the page talks to is set up for one test.
-enum class Mode { Working, HandlerThrows, SetupFails };
+enum class Mode { Working, HandlerThrows, HandlerThrowsNonStandard, SetupFails };
 
 class LateComponent final : public Component {
  public:
-  explicit LateComponent(bool pingThrows) : Component("late") {
-    define("ping", [pingThrows](CommandCall& call) {
-      if (pingThrows) throw std::runtime_error("a defect inside a command");
+  explicit LateComponent(Mode mode) : Component("late") {
+    define("ping", [mode](CommandCall& call) {
+      if (mode == Mode::HandlerThrows) throw std::runtime_error("a defect inside a command");
+      if (mode == Mode::HandlerThrowsNonStandard) throw 42;
       call.resolve("pong");
     });
   }
@@ -68,7 +69,7 @@ class LateComponent final : public Component {
   builder.component(std::make_shared<ProbeComponent>());
   builder.setup([mode](Application& app) {
     if (mode == Mode::SetupFails) throw std::runtime_error("the component's settings are unreadable");
-    app.registerComponent(std::make_shared<LateComponent>(mode == Mode::HandlerThrows));
+    app.registerComponent(std::make_shared<LateComponent>(mode));
   });
   builder.build(std::move(context))->run([](const RunEvent&) {});
 }
@@ -109,6 +110,7 @@ TEST(CommandBridge, CarriesCommandsRepliesAndChannelMessages) {
 
 TEST(CommandBridge, AFailureInsideAHandlerEndsTheApplicationWith101) {
   EXPECT_EQ(exitCodeOfBridgeApp(Mode::HandlerThrows), 101);
+  EXPECT_EQ(exitCodeOfBridgeApp(Mode::HandlerThrowsNonStandard), 101) << "not a std::exception";
 }
 
 TEST(CommandBridge, AFailingSetupStepEndsTheApplicationWith101) {
