@@ -12,7 +12,7 @@ namespace chess_vevuru_lib {
 namespace {
 
 struct Job {
-  const std::function<vevuru::platform::ApplicationContext()>& build;
+  const ContextBuild& build;
   std::optional<vevuru::platform::ApplicationContext> result;
 };
 
@@ -35,8 +35,7 @@ std::string failureText(const char* what, int error) {
 
 }  // namespace
 
-vevuru::platform::ApplicationContext buildOnContextThread(
-    const std::function<vevuru::platform::ApplicationContext()>& build) {
+vevuru::platform::ApplicationContext buildOnContextThread(const ContextBuild& build) {
   Job job{build, std::nullopt};
   pthread_attr_t attributes;
   if (const int error = pthread_attr_init(&attributes); error != 0)

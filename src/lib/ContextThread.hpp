@@ -20,8 +20,9 @@ struct ContextBuildError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+using ContextBuild = std::function<vevuru::platform::ApplicationContext()>;
+
 // Runs build on a new thread with an 8 MiB stack, waits for it and returns what it built.
-vevuru::platform::ApplicationContext buildOnContextThread(
-    const std::function<vevuru::platform::ApplicationContext()>& build);
+vevuru::platform::ApplicationContext buildOnContextThread(const ContextBuild& build);
 
 }  // namespace chess_vevuru_lib

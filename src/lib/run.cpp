@@ -22,6 +22,11 @@ namespace {
 }  // namespace
 
 void run() {
+  const auto& assets = vevuru::config::embeddedAssets();
+  runBuildingContext([&] { return vevuru::config::buildApplicationContext(assets); });
+}
+
+void runBuildingContext(const ContextBuild& build) {
   namespace platform = vevuru::platform;
 
   // Every framework default, plus the process component. The setup step that registers the
@@ -31,8 +36,7 @@ void run() {
 
   platform::ApplicationContext context;
   try {
-    const auto& assets = vevuru::config::embeddedAssets();
-    context = buildOnContextThread([&] { return vevuru::config::buildApplicationContext(assets); });
+    context = buildOnContextThread(build);
   } catch (const ContextThreadStartError& failure) {
     stop("start-up failed", failure);
   } catch (const ContextBuildError& failure) {

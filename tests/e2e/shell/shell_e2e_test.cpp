@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 
 const fs::path kShell = VEVURU_SHELL;
 const fs::path kProbeShell = VEVURU_PROBE_SHELL;
+const fs::path kFailingContextShell = VEVURU_FAILING_CONTEXT_SHELL;
 constexpr std::string_view kIdentifier = "com.diduvirazir.app";
 
 constexpr Rgb kProbeFirstRun{0, 0, 255};
@@ -107,16 +108,18 @@ TEST_F(ShellTest, StartUpFailuresEndWithCode101AndNoWindow) {
   std::ofstream(home_ / "a-file") << "not a folder";
   const struct {
     const char* failure;
+    fs::path shell;
     std::map<std::string, std::string> environment;
   } cases[] = {
-      {"no display to open the window on", {{"DISPLAY", ""}, {"HOME", home_.string()}}},
-      {"the data folder cannot be created",
+      {"the context cannot be built", kFailingContextShell, environment()},
+      {"no display to open the window on", kShell, {{"DISPLAY", ""}, {"HOME", home_.string()}}},
+      {"the data folder cannot be created", kShell,
        {{"HOME", home_.string()}, {"XDG_DATA_HOME", (home_ / "a-file" / "data").string()}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failure);
     screen_.watchMaps();
-    const Process shell = start(kShell, {}, c.environment);
+    const Process shell = start(c.shell, {}, c.environment);
     EXPECT_EQ(shell.waitForExit(), 101);
     EXPECT_EQ(screen_.mapsSinceWatch(), 0);
   }
