@@ -7,6 +7,7 @@
 
 #include <brotli/encode.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -174,6 +175,23 @@ TEST_F(AssetServerTest, ReplacesEachNonceMarkerByAFreshNumberThatThePolicyAdmits
   EXPECT_EQ(sourcesOf(policy, "script-src"), script);
   const std::vector<std::string> style{"'self'", "'unsafe-inline'", "'nonce-44'"};
   EXPECT_EQ(sourcesOf(policy, "style-src"), style);
+}
+
+TEST(PackedTable, HoldsEveryFileOfThePageFolderAsABrotliStreamWithA22BitWindow) {
+  std::vector<std::string> files{"/favicon.png", "/openings.db"};  // put beside the folder
+  for (const auto& entry : fs::recursive_directory_iterator(kFixture)) {
+    if (entry.is_regular_file()) files.push_back("/" + fs::relative(entry, kFixture).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+
+  std::vector<std::string> keys;
+  for (const auto& entry : config::embeddedAssets().entries) {
+    keys.emplace_back(entry.key);
+    // A stream's first bits give its window: 1, then 5 in three bits, for 17 + 5 = 22 bits.
+    ASSERT_FALSE(entry.packed.empty()) << entry.key;
+    EXPECT_EQ(static_cast<unsigned char>(entry.packed.front()) & 0x0F, 0x0B) << entry.key;
+  }
+  EXPECT_EQ(keys, files);
 }
 
 std::string brotli(std::string_view bytes) {
