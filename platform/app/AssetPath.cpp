@@ -15,13 +15,20 @@ int hexValue(char c) {
   return -1;
 }
 
-// Length of the valid UTF-8 sequence at the start of text, or 0 when it is not valid.
-std::size_t validSequenceLength(std::string_view text) {
+// The UTF-8 sequence at the start of text: its length in bytes and whether it is valid. An
+// invalid one is the longest start of a valid sequence there (at least one byte), so that a
+// truncated character becomes one U+FFFD, as the WHATWG and Unicode decoders do.
+struct Sequence {
+  std::size_t length;
+  bool valid;
+};
+
+Sequence firstSequence(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
   const std::uint8_t lead = byte(0);
-  if (lead < 0x80) return 1;
+  if (lead < 0x80) return {1, true};
   std::size_t length = 0;
-  std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
+  std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the next byte (the second: narrower)
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -33,14 +40,15 @@ std::size_t validSequenceLength(std::string_view text) {
     if (lead == 0xF0) low = 0x90;
     if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
   } else {
-    return 0;
+    return {1, false};
   }
-  if (text.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= text.size()) return {i, false};
+    if (byte(i) < low || byte(i) > high) return {i, false};
+    low = 0x80;
+    high = 0xBF;
   }
-  return length;
+  return {length, true};
 }
 
 }  // namespace
@@ -49,14 +57,13 @@ std::string toValidUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   while (!bytes.empty()) {
-    const std::size_t length = validSequenceLength(bytes);
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-      bytes.remove_prefix(1);
-    } else {
+    const auto [length, valid] = firstSequence(bytes);
+    if (valid) {
       out.append(bytes.substr(0, length));
-      bytes.remove_prefix(length);
+    } else {
+      out += "\xEF\xBF\xBD";
     }
+    bytes.remove_prefix(length);
   }
   return out;
 }

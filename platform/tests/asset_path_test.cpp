@@ -22,6 +22,10 @@ TEST(AssetPath, NormalisesTheRequestedPathAndItsKey) {
       {"vevuru://localhost/caf%C3%A9", "caf\xC3\xA9", "/caf\xC3\xA9"},
       {"vevuru://localhost/%C3", "\xEF\xBF\xBD", "/\xEF\xBF\xBD"},
       {"vevuru://localhost/%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      // A character cut short is one U+FFFD, whatever follows it.
+      {"vevuru://localhost/%E2%82", "\xEF\xBF\xBD", "/\xEF\xBF\xBD"},
+      {"vevuru://localhost/%F0%9F%98x", "\xEF\xBF\xBDx", "/\xEF\xBF\xBDx"},
+      {"vevuru://localhost/%E2%82%E2%82%AC", "\xEF\xBF\xBD\xE2\x82\xAC", "/\xEF\xBF\xBD\xE2\x82\xAC"},
       {"vevuru://localhost/100%", "100%", "/100%"},
       {"vevuru://localhost/%zz", "%zz", "/%zz"},
       {"vevuru://localhostile/x", "index.html", "/index.html"},
