@@ -1,4 +1,5 @@
 import { useBookStore } from './bookStore'
+import { MovePairs } from './MovePairs'
 
 /** The moves played on the main board as numbered pairs, the last one highlighted. */
 export function MoveListPanel() {
@@ -16,16 +17,6 @@ export function MoveListPanel() {
     )
   }
 
-  const pairs = []
-  for (let ply = 0; ply < moves.length; ply += 2) {
-    pairs.push(
-      <li key={ply} className="whitespace-nowrap">
-        <span className="text-slate-500">{ply / 2 + 1}.</span> {sanOf(ply)}
-        {ply + 1 < moves.length && <> {sanOf(ply + 1)}</>}
-      </li>,
-    )
-  }
-
   return (
     <section aria-labelledby="move-list-heading" className="rounded-lg bg-slate-900/70 p-4 ring-1 ring-slate-800">
       <h2 id="move-list-heading" className="text-xs font-semibold tracking-wider text-slate-400 uppercase">
@@ -34,7 +25,11 @@ export function MoveListPanel() {
       {moves.length === 0 ? (
         <p className="mt-2 text-sm text-slate-500 italic">(no moves yet)</p>
       ) : (
-        <ol className="mt-2 flex flex-wrap gap-x-3 gap-y-1 font-mono text-sm">{pairs}</ol>
+        <MovePairs
+          plies={moves.length}
+          move={sanOf}
+          className="mt-2 flex flex-wrap gap-x-3 gap-y-1 font-mono text-sm"
+        />
       )}
     </section>
   )

@@ -1,3 +1,4 @@
+import { MovePairs } from '../board/MovePairs'
 import type { OpeningLine } from '../book/openingLine'
 import { commonPrefixLength } from './lineComparison'
 import { moveLabel } from './moveText'
@@ -32,18 +33,9 @@ export function LineMoves({ line, playedSan, clickedMoveIndex, onMoveClick }: Li
     />
   )
 
-  const pairs = []
-  for (let ply = 0; ply < moves.length; ply += 2) {
-    pairs.push(
-      <li key={ply} className="whitespace-nowrap">
-        <span className="text-slate-500 select-none">{ply / 2 + 1}.</span> {button(ply)}
-        {ply + 1 < moves.length && <> {button(ply + 1)}</>}
-      </li>,
-    )
-  }
   return (
     <div>
-      <ol className="flex flex-wrap gap-x-2 gap-y-1.5 font-mono text-sm">{pairs}</ol>
+      <MovePairs plies={moves.length} move={button} className="flex flex-wrap gap-x-2 gap-y-1.5 font-mono text-sm" />
       <MoveLegend />
     </div>
   )
