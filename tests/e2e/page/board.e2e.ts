@@ -1,32 +1,26 @@
-import { existsSync } from 'node:fs'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
-import type { Browser, Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, test } from 'vitest'
-import { drag, dragMoves, pieceOn, square } from './support/board'
-import { launchChromium, withLoadedPage } from './support/browser'
+import type { Page } from 'playwright-core'
+import { describe, expect, test } from 'vitest'
+import { drag, dragMoves, pieceOn, settleDrop, square } from './support/board'
+import { withLoadedPage } from './support/browser'
 import { storePageForSuite, type StoreWindow } from './support/storePage'
+import { chromiumForSuite, dist } from './support/suite'
 
-const dist = path.resolve('dist')
 const artifacts = path.resolve('test-results')
 
-let browser: Browser
-beforeAll(async () => {
-  if (!existsSync(path.join(dist, 'index.html'))) throw new Error('dist/ is not built: run `make page` first.')
-  browser = await launchChromium()
-})
-afterAll(() => browser?.close())
+const browser = chromiumForSuite()
 
 const moveList = (page: Page) => page.getByRole('region', { name: 'Current Moves Played' })
 const button = (page: Page, name: string) => page.getByRole('button', { name, exact: true })
 
 describe('the main board', () => {
   test('a real drag of the e2 pawn to e4 plays 1.e4, highlighted in the move list', async () => {
-    await withLoadedPage(browser, dist, async ({ page, problems }) => {
+    await withLoadedPage(browser(), dist, async ({ page, problems }) => {
       await drag(page, 'e2', 'e4')
-      await expect.poll(() => pieceOn(page, 'e4').getAttribute('data-piece')).toBe('wP')
+      await expect.poll(() => moveList(page).locator('li').allInnerTexts()).toEqual(['1. e4'])
+      expect(await pieceOn(page, 'e4').getAttribute('data-piece')).toBe('wP')
       expect(await pieceOn(page, 'e2').count()).toBe(0)
-      expect(await moveList(page).locator('li').allInnerTexts()).toEqual(['1. e4'])
       expect(await moveList(page).locator('[aria-current="true"]').innerText()).toBe('e4')
       expect(await button(page, 'Undo').isEnabled()).toBe(true)
       expect(problems).toEqual([])
@@ -34,17 +28,18 @@ describe('the main board', () => {
   })
 
   test('an illegal drop puts the piece back and plays nothing', async () => {
-    await withLoadedPage(browser, dist, async ({ page }) => {
+    await withLoadedPage(browser(), dist, async ({ page }) => {
       await drag(page, 'e2', 'e5')
-      // The widget settles the drop within a frame; the pawn must be home again, not on e5.
-      await expect.poll(() => pieceOn(page, 'e2').getAttribute('data-piece')).toBe('wP')
+      // Once the page has dealt with the drop, the pawn must be home again, not on e5.
+      await settleDrop(page)
+      expect(await pieceOn(page, 'e2').getAttribute('data-piece')).toBe('wP')
       expect(await pieceOn(page, 'e5').count()).toBe(0)
       expect(await moveList(page).innerText()).toContain('(no moves yet)')
     })
   })
 
   test('at the start Undo and Reset are disabled; Flip Board turns the board and back', async () => {
-    await withLoadedPage(browser, dist, async ({ page }) => {
+    await withLoadedPage(browser(), dist, async ({ page }) => {
       expect(await button(page, 'Undo').isDisabled()).toBe(true)
       expect(await button(page, 'Reset').isDisabled()).toBe(true)
       expect(await moveList(page).innerText()).toContain('(no moves yet)')
@@ -59,7 +54,7 @@ describe('the main board', () => {
   })
 
   test('Undo and Reset take the moves back', async () => {
-    await withLoadedPage(browser, dist, async ({ page }) => {
+    await withLoadedPage(browser(), dist, async ({ page }) => {
       // dragMoves returns once the board takes clicks again, so "Undo" is not swallowed.
       await dragMoves(page, ['e2e4', 'e7e5', 'g1f3'])
       await expect.poll(() => moveList(page).locator('li').allInnerTexts()).toEqual(['1. e4 e5', '2. Nf3'])
@@ -80,7 +75,7 @@ describe('the book arrows', () => {
   const arrows = (page: Page, colour: string) => overlayOf(page).locator(`polyline[stroke="${colour}"]`)
 
   test('with the overlay on at the start: one green arrow and six orange ones with count badges', async () => {
-    await withLoadedPage(browser, dist, async ({ page, problems }) => {
+    await withLoadedPage(browser(), dist, async ({ page, problems }) => {
       const overlay = overlayOf(page)
       const showOverlay = page.getByRole('checkbox', { name: 'Show Overlay' })
       expect(await showOverlay.isChecked()).toBe(false)
@@ -100,10 +95,14 @@ describe('the book arrows', () => {
       await mkdir(artifacts, { recursive: true })
       await page.locator('#main-board-board').screenshot({ path: path.join(artifacts, 'board-arrows.png') })
 
-      // Drags reach the board through the overlay, and the arrows follow the new position.
-      await drag(page, 'e2', 'e4')
-      await expect.poll(() => pieceOn(page, 'e4').getAttribute('data-piece')).toBe('wP')
-      await expect.poll(() => arrows(page, '#22c55e').count()).toBe(1)
+      // Drags reach the board through the overlay, and the arrows follow the new position: the
+      // green one now shows Black's most played answer. dragMoves returns once the board takes
+      // clicks again, so the switch below is not swallowed.
+      const greenShaft = () => arrows(page, '#22c55e').getAttribute('points')
+      const before = await greenShaft()
+      await dragMoves(page, ['e2e4'])
+      await expect.poll(greenShaft).not.toBe(before)
+      expect(await arrows(page, '#22c55e').count()).toBe(1)
 
       await showOverlay.uncheck()
       expect(await overlay.count()).toBe(0)
@@ -124,7 +123,7 @@ describe('the board with the main store in reach', () => {
     })
 
   test('a line replay shows its badge, goes on through a flip and stops at a drop', async () => {
-    await withLoadedPage(browser, storePage(), async ({ page }) => {
+    await withLoadedPage(browser(), storePage(), async ({ page }) => {
       const badge = page.getByText('Replaying line…')
       // The replay's steps wait for the clock, which moves only when told to from here on.
       await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000)
@@ -157,7 +156,7 @@ describe('the board with the main store in reach', () => {
   })
 
   test('a pawn dropped on the last rank becomes a queen', async () => {
-    await withLoadedPage(browser, storePage(), async ({ page }) => {
+    await withLoadedPage(browser(), storePage(), async ({ page }) => {
       await page.evaluate(() =>
         (window as unknown as StoreWindow).bookStore
           .getState()

@@ -1,26 +1,20 @@
-import { existsSync } from 'node:fs'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
-import type { Browser, Locator, Page } from 'playwright-core'
-import { afterAll, beforeAll, describe, expect, test } from 'vitest'
+import type { Locator, Page } from 'playwright-core'
+import { beforeAll, describe, expect, test } from 'vitest'
 import { dragMoves } from './support/board'
-import { launchChromium, withLoadedPage, type Session } from './support/browser'
+import { withLoadedPage, type Session } from './support/browser'
 import { storePageForSuite, type StoreWindow } from './support/storePage'
+import { chromiumForSuite, dist } from './support/suite'
 
-const dist = path.resolve('dist')
 // Screenshots of the explorer's main screens, kept as test artifacts.
 const artifacts = path.resolve('test-results/explorer')
 
-let browser: Browser
-beforeAll(async () => {
-  if (!existsSync(path.join(dist, 'index.html'))) throw new Error('dist/ is not built: run `make page` first.')
-  browser = await launchChromium()
-  await mkdir(artifacts, { recursive: true })
-})
-afterAll(() => browser?.close())
+const browser = chromiumForSuite()
+beforeAll(() => mkdir(artifacts, { recursive: true }))
 
 /** Opens the page served from `root` (the built page unless given) once the book is loaded. */
-const withExplorer = (run: (session: Session) => Promise<void>, root = dist) => withLoadedPage(browser, root, run)
+const withExplorer = (run: (session: Session) => Promise<void>, root = dist) => withLoadedPage(browser(), root, run)
 
 const explorer = (page: Page) => page.getByRole('region', { name: 'Opening explorer' })
 const button = (scope: Page | Locator, name: string) => scope.getByRole('button', { name, exact: true })
@@ -71,6 +65,24 @@ describe('browsing and searching', () => {
       await search(page, '   ')
       await button(explorer(page), 'Clear search').waitFor()
       expect(await region(page, 'Recommended').isVisible()).toBe(true)
+    })
+  })
+
+  test('a search typed while studying shows its results; “×” returns to the study, a result studies the new choice', async () => {
+    await withExplorer(async ({ page }) => {
+      await choose(page, 'Ruy Lopez')
+      await openingCard(page, 'Ruy Lopez').waitFor()
+      await search(page, 'caro')
+      await explorer(page).getByText('Caro-Kann Defense', { exact: true }).first().waitFor()
+      expect(await openingCard(page, 'Ruy Lopez').count()).toBe(0)
+
+      await button(explorer(page), 'Clear search').click()
+      await openingCard(page, 'Ruy Lopez').waitFor()
+
+      await search(page, 'caro')
+      await choose(page, 'Caro-Kann Defense')
+      await openingCard(page, 'Caro-Kann Defense').waitFor()
+      expect(await searchBox(page).inputValue()).toBe('')
     })
   })
 
@@ -168,6 +180,51 @@ describe('studying an opening', () => {
       await nextMoves.getByText('Alapin Defense', { exact: true }).click()
       await variationCard(page).getByRole('heading', { name: 'Variation: Alapin Defense' }).waitFor()
       expect(await berlin.getAttribute('aria-current')).toBeNull()
+    })
+  })
+
+  test('a selected variation played to its end by its chip, then a lock onto another variation of the family', async () => {
+    await withExplorer(async ({ page, problems }) => {
+      await search(page, 'Ruy Lopez: Morphy Defense')
+      await choose(page, 'Ruy Lopez: Morphy Defense')
+      const nextMoves = region(page, 'Next book moves')
+      for (const san of ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5', 'a6']) {
+        await nextMoves.getByTitle(new RegExp(`^Play ${san} \\(\\d+ lines?\\)$`)).click()
+      }
+      await expect.poll(() => playedMoves(page)).toEqual(['1. e4 e5', '2. Nf3 Nc6', '3. Bb5 a6'])
+      await nextMoves
+        .getByText('All current variation moves complete. Select a further variation to see more book moves.')
+        .waitFor()
+      expect(await nextMoves.getByRole('listitem').count()).toBeGreaterThan(0)
+      const completion = explorer(page).getByText('All book moves completed for Opening:')
+      expect(await completion.innerText()).toBe(
+        '✓All book moves completed for Opening: Ruy Lopez Variation: Morphy Defense.',
+      )
+
+      // The moves lock the Berlin Defense, which is displayed instead of the selected Morphy Defense.
+      await button(page, 'Undo').click()
+      await dragMoves(page, ['g8f6'])
+      const variation = variationCard(page)
+      await variation.getByRole('heading', { name: 'Variation: Berlin Defense' }).waitFor()
+      expect(await variation.getByText('C65', { exact: true }).count()).toBe(1)
+      expect(await region(page, 'Line details').locator('dd').first().innerText()).toBe('Ruy Lopez: Berlin Defense')
+      // The selection itself stayed: one move back, the Morphy Defense is displayed again.
+      await button(page, 'Undo').click()
+      await variation.getByRole('heading', { name: 'Variation: Morphy Defense' }).waitFor()
+      expect(problems).toEqual([])
+    })
+  })
+
+  test('with a variation selected, a move off its line asks for a variation and lists none from there', async () => {
+    await withExplorer(async ({ page }) => {
+      await search(page, 'Ruy Lopez: Morphy Defense')
+      await choose(page, 'Ruy Lopez: Morphy Defense')
+      const nextMoves = region(page, 'Next book moves')
+      await nextMoves.getByTitle('Play e4 (2005 lines)').waitFor()
+      await dragMoves(page, ['d2d4'])
+      await nextMoves.getByText('Select a variation to show book moves.').waitFor()
+      expect(await nextMoves.getByRole('heading', { name: 'Variations from here' }).count()).toBe(0)
+      expect(await nextMoves.getByRole('listitem').count()).toBe(0)
     })
   })
 
@@ -304,6 +361,12 @@ describe('the final-position preview', () => {
       await page.mouse.move(0, 0)
       await page.clock.runFor(500)
       expect(await caption.count()).toBe(0)
+
+      // A group of one line has the caption alone.
+      await button(nextMoves, 'Preview final position of Ruy Lopez: Alapin Defense').hover()
+      await page.clock.runFor(130)
+      await page.getByText('Final position', { exact: true }).waitFor()
+      await page.mouse.move(0, 0)
 
       // The preview shows the final position the way the main board is turned.
       const top = async (square: string) => (await popup.locator(`[data-square="${square}"]`).boundingBox())!.y

@@ -1,23 +1,16 @@
-import { existsSync } from 'node:fs'
 import { mkdtemp, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import tailwindcss from '@tailwindcss/vite'
 import react from '@vitejs/plugin-react'
-import type { Browser, Page } from 'playwright-core'
+import type { Page } from 'playwright-core'
 import { build } from 'vite'
 import { afterAll, beforeAll, describe, expect, test } from 'vitest'
-import { launchChromium, watchProblems } from './support/browser'
+import { watchProblems } from './support/browser'
 import { serveStatic, type StaticServer } from './support/staticServer'
+import { chromiumForSuite, dist } from './support/suite'
 
-const dist = path.resolve('dist')
-
-let browser: Browser
-beforeAll(async () => {
-  if (!existsSync(path.join(dist, 'index.html'))) throw new Error('dist/ is not built: run `make page` first.')
-  browser = await launchChromium()
-})
-afterAll(() => browser?.close())
+const browser = chromiumForSuite()
 
 /** Opens a fresh page on a server over `root`, closing both when the test is done. */
 async function withPage(
@@ -25,7 +18,7 @@ async function withPage(
   run: (page: Page, origin: string, problems: string[]) => Promise<void>,
 ) {
   const { origin, close } = await server
-  const context = await browser.newContext()
+  const context = await browser().newContext()
   try {
     const page = await context.newPage()
     await run(page, origin, watchProblems(page))

@@ -21,10 +21,17 @@ export async function drag(page: Page, from: string, to: string): Promise<void> 
 }
 
 /**
+ * Returns when the page has dealt with a drop and takes clicks again: the board's drag handling
+ * swallows every click for 50 ms of page time after a drop, so this waits for a later page timer
+ * to fire. (Not for a paused page clock, whose timers never fire.)
+ */
+export async function settleDrop(page: Page): Promise<void> {
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 60)))
+}
+
+/**
  * Plays moves given as from and to squares ("e2e4") by dragging, each once the one before has
- * landed, and returns when the page takes clicks again: the board's drag handling swallows every
- * click for 50 ms of page time after a drop, so this waits for a later page timer to fire. (Not
- * for a paused page clock, whose timers never fire.)
+ * landed, and returns when the page takes clicks again.
  */
 export async function dragMoves(page: Page, moves: readonly string[]): Promise<void> {
   for (const move of moves) {
@@ -34,5 +41,5 @@ export async function dragMoves(page: Page, moves: readonly string[]): Promise<v
     await drag(page, from, to)
     await pieceOn(page, to).and(page.locator(`[data-piece="${piece}"]`)).waitFor()
   }
-  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 60)))
+  await settleDrop(page)
 }
