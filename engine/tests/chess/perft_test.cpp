@@ -39,7 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         PerftCase{"CastlingPromotionDepth5", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 5,
                   89'941'194},
         PerftCase{"MiddlegameDepth5", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 5,
-                  164'075'551}),
+                  164'075'551},
+        // No game reaches it, but the FEN reader takes it: 263 moves, more than any game position.
+        PerftCase{"RingOfQueensDepth2", "QQQQQQrk/Q4Qrr/Q5QQ/Q6Q/Q6Q/Q6Q/Q6Q/KQQQQQQQ w - - 0 1", 2, 1'072}),
     [](const testing::TestParamInfo<PerftCase>& row) { return row.param.name; });
 
 }  // namespace

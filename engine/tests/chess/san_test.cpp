@@ -10,6 +10,8 @@ constexpr const char* kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBB
 constexpr const char* twoKnights = "4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1";
 constexpr const char* promotion = "k4r2/4P3/8/8/8/8/8/4K3 w - - 0 1";
 // 1.e4 e5 2.Bc4 Nc6 3.Qh5 Nf6: Qxf7 is mate.
+// 263 legal moves: more than any game position has.
+constexpr const char* ringOfQueens = "QQQQQQrk/Q4Qrr/Q5QQ/Q6Q/Q6Q/Q6Q/Q6Q/KQQQQQQQ w - - 0 1";
 constexpr const char* scholarsMate = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
 
 Position at(const char* fen) {
@@ -69,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SanCase{scholarsMate, "c4f7", "Bxf7+"}, SanCase{scholarsMate, "h5f7", "Qxf7#"},
                     // Castling, also with check.
                     SanCase{kiwipete, "e1g1", "O-O"}, SanCase{kiwipete, "e1c1", "O-O-O"},
-                    SanCase{"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", "O-O+"}));
+                    SanCase{"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", "O-O+"},
+                    // Disambiguation among more moves than any game position has.
+                    SanCase{ringOfQueens, "a1b2", "Kb2"}, SanCase{ringOfQueens, "a3b2", "Q3b2"},
+                    SanCase{ringOfQueens, "f7g7", "Q7xg7#"}));
 
 struct LenientCase {
   const char* fen;

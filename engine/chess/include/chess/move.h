@@ -21,9 +21,14 @@ struct Move {
 // two-square move ("e1g1").
 std::string toUci(Move move);
 
-// The legal moves of one position; no position has more than 218.
+// The legal moves of one position. Games never reach more than 218, but a FEN may hold far more
+// pieces than a game can (a board ringed with queens has 263), so the list holds as many as any
+// placement allows: each square is reached from at most its 8 ray neighbours and 8 knight squares,
+// and each of the 3 pawns that can reach a square on the last rank makes 4 moves there, not 1.
 class MoveList {
  public:
+  static constexpr std::size_t capacity = 64 * (8 + 8) + 8 * 3 * (4 - 1);
+
   void push(Move move) { slots_.moves[size_++] = move; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -36,7 +41,7 @@ class MoveList {
   // entries are ever read.
   union Slots {
     Slots() {}
-    Move moves[256];
+    Move moves[capacity];
   } slots_;
   std::size_t size_ = 0;
 };
