@@ -154,6 +154,9 @@ describe('studying an opening', () => {
       await card.getByText('5 / 5 moves played').waitFor()
       await expect.poll(() => playedMoves(page)).toEqual(['1. e4 e5', '2. Nf3 Nc6', '3. Bb5'])
       expect(await card.locator('[aria-current="true"]').getAttribute('aria-label')).toBe('3. Bb5')
+      expect(await explorer(page).getByText('All book moves completed for Opening:').innerText()).toBe(
+        '✓All book moves completed for Opening: Ruy Lopez.',
+      )
       // Every variation leaves the main line here, so each row shows only its next move.
       expect(await rows.filter({ hasText: 'Alapin Defense' }).innerText()).toMatch(/^Bb4\n/)
       expect(problems).toEqual([])
@@ -180,6 +183,24 @@ describe('studying an opening', () => {
       await nextMoves.getByText('Alapin Defense', { exact: true }).click()
       await variationCard(page).getByRole('heading', { name: 'Variation: Alapin Defense' }).waitFor()
       expect(await berlin.getAttribute('aria-current')).toBeNull()
+    })
+  })
+
+  test('a row holding the selected variation is marked, also when that line is not the row’s first', async () => {
+    await withExplorer(async ({ page }) => {
+      // The two "Ruy Lopez: Berlin Defense" lines share a row, which shows the shorter one.
+      await search(page, 'Ruy Lopez: Berlin Defense')
+      const results = explorer(page)
+        .getByRole('button')
+        .filter({ has: page.getByText('Ruy Lopez: Berlin Defense', { exact: true }) })
+      await expect.poll(() => results.count()).toBe(2)
+      await results.nth(1).click()
+
+      const berlin = region(page, 'Next book moves').getByRole('button', { name: /— Berlin Defense/ })
+      await berlin.getByText('· 2 lines').waitFor()
+      expect(await berlin.getAttribute('aria-current')).toBe('true')
+      // The longer of the two is the one selected.
+      expect((await region(page, 'Line details').locator('dd').allInnerTexts())[4]).toBe('7')
     })
   })
 
