@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "san_steps.h"
+
 namespace vevuru::chess {
 
 namespace {
@@ -54,10 +56,9 @@ std::string sanWithoutCheck(const Position& position, Move move, const MoveList&
   return san + squareName(move.to);
 }
 
-std::string checkMark(const Position& position, Move move) {
-  const Position next = position.after(move);
-  if (!next.inCheck()) return "";
-  return next.legalMoves().empty() ? "#" : "+";
+std::string checkMark(const Position& after) {
+  if (!after.inCheck()) return "";
+  return after.legalMoves().empty() ? "#" : "+";
 }
 
 // What a move text says about the move it means; unset parts match anything.
@@ -122,6 +123,8 @@ bool matches(const Position& position, Move move, const MovePattern& pattern) {
          (!pattern.fromRank || rankOf(move.from) == *pattern.fromRank);
 }
 
+}  // namespace
+
 Result<Move, MoveError> findLenient(const Position& position, std::string_view text, const MoveList& legal) {
   const std::optional<MovePattern> pattern = readPattern(text);
   if (!pattern) return fail(MoveError{"not a move in SAN or from-to squares"});
@@ -149,20 +152,24 @@ Result<Move, MoveError> findLenient(const Position& position, std::string_view t
   return fail(MoveError{reason});
 }
 
-}  // namespace
+std::string sanOf(const Position& position, Move move, const MoveList& legal, const Position& after) {
+  return sanWithoutCheck(position, move, legal) + checkMark(after);
+}
+
+MoveError notStrictSan(const std::string& canonical) {
+  return {"not standard SAN: the move is written " + canonical};
+}
 
 std::string toSan(const Position& position, Move move) {
-  return sanWithoutCheck(position, move, position.legalMoves()) + checkMark(position, move);
+  return sanOf(position, move, position.legalMoves(), position.after(move));
 }
 
 Result<Move, MoveError> parseSan(const Position& position, std::string_view text, SanMode mode) {
   const MoveList legal = position.legalMoves();
   Result<Move, MoveError> found = findLenient(position, text, legal);
   if (mode == SanMode::Lenient || !found) return found;
-  // Canonical SAN always finds its own move leniently, so strict text is lenient text that reads
-  // back unchanged.
-  const std::string canonical = sanWithoutCheck(position, *found, legal) + checkMark(position, *found);
-  if (canonical != text) return fail(MoveError{"not standard SAN: the move is written " + canonical});
+  const std::string canonical = sanOf(position, *found, legal, position.after(*found));
+  if (canonical != text) return fail(notStrictSan(canonical));
   return found;
 }
 
