@@ -10,6 +10,9 @@ namespace vevuru::chess {
 
 namespace {
 
+// FEN letters in the order of the board's piece codes: the code of a piece is 1 + its index here.
+constexpr std::string_view pieceLetters = "PNBRQKpnbrqk";
+
 std::vector<std::string_view> splitFields(std::string_view text) {
   std::vector<std::string_view> fields;
   std::size_t start = 0;
@@ -71,7 +74,6 @@ Result<Position, FenError> Position::fromFen(std::string_view fen) {
   position.castlingRights_ = 0;
 
   constexpr std::string_view placement = "piece placement";
-  const std::string_view pieceLetters = "PNBRQKpnbrqk";
   int rank = 7;
   int file = 0;
   for (char c : fields[0]) {
@@ -187,14 +189,14 @@ std::string Position::fen() const {
   for (int rank = 7; rank >= 0; --rank) {
     int empty = 0;
     for (int file = 0; file < 8; ++file) {
-      const std::optional<Piece> piece = pieceAt(makeSquare(file, rank));
-      if (!piece) {
+      const std::uint8_t code = board_[makeSquare(file, rank)];
+      if (code == 0) {
         ++empty;
         continue;
       }
       if (empty) text += static_cast<char>('0' + empty);
       empty = 0;
-      text += fenLetter(*piece);
+      text += pieceLetters[code - 1];
     }
     if (empty) text += static_cast<char>('0' + empty);
     if (rank) text += '/';

@@ -3,13 +3,6 @@
 
 namespace vevuru::chess {
 
-char fenLetter(Piece piece) {
-  constexpr char white[] = "PNBRQK";
-  constexpr char black[] = "pnbrqk";
-  const auto index = static_cast<int>(piece.type);
-  return piece.color == Color::White ? white[index] : black[index];
-}
-
 char promotionLetter(PieceType type) {
   switch (type) {
     case PieceType::Knight: return 'n';

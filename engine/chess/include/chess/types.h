@@ -20,9 +20,6 @@ struct Piece {
   bool operator==(const Piece&) const = default;
 };
 
-// FEN letter of a piece: upper case for White ("N"), lower case for Black ("n").
-char fenLetter(Piece piece);
-
 // Lower-case promotion letter of UCI ("q"); for pawns and kings, which no pawn becomes, '?'.
 char promotionLetter(PieceType type);
 
