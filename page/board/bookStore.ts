@@ -288,6 +288,7 @@ export function createBookStore(openRepository: () => Promise<OpeningRepository>
           }
         }
         autoplayGeneration += 1
+        // The search is cleared below, so an answer still on its way has no text to belong to.
         searchGeneration += 1
         update({
           selectedOpeningId: openingId,
@@ -395,6 +396,7 @@ export function createBookStore(openRepository: () => Promise<OpeningRepository>
 
       returnToBrowseMode() {
         get().cancelActiveAnimation()
+        // As in selectOpening: the search is cleared, and so is any answer still on its way.
         searchGeneration += 1
         update({
           selectedOpeningId: null,

@@ -1,6 +1,7 @@
 import { ReplayError } from '../book/chess'
 
-// The sentences the main store shows in the explorer's error banner.
+// The sentences the main store keeps for its failures: those of the explorer's error banner, and
+// the text of the error screen after a failed book load.
 
 export const unknownLineText = (id: number) => `Unknown opening line ${id}.`
 
