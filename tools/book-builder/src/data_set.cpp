@@ -28,14 +28,20 @@ chess::Result<std::vector<DataSetRow>, BuildError> readDataSet(const std::filesy
     std::ifstream in(path, std::ios::binary);
     if (!in) return chess::fail(BuildError{path.string() + ": cannot be read"});
     std::string text;
-    for (int lineNumber = 1; std::getline(in, text); ++lineNumber) {
+    int lineNumber = 0;
+    auto readLine = [&] {
+      if (!std::getline(in, text)) return false;
+      ++lineNumber;
       if (!text.empty() && text.back() == '\r') text.pop_back();
-      const std::string where = path.string() + ":" + std::to_string(lineNumber);
-      if (lineNumber == 1) {
-        if (text != header) return chess::fail(BuildError{where + ": expected the header \"eco<TAB>name<TAB>pgn\""});
-        continue;
-      }
+      return true;
+    };
+    // An empty file fails here too: it would otherwise pass for a file that has no rows.
+    if (!readLine() || text != header) {
+      return chess::fail(BuildError{path.string() + ":1: expected the header \"eco<TAB>name<TAB>pgn\""});
+    }
+    while (readLine()) {
       if (text.empty()) continue;
+      const std::string where = path.string() + ":" + std::to_string(lineNumber);
       std::vector<std::string> columns = splitTabs(text);
       if (columns.size() != 3) {
         return chess::fail(BuildError{where + ": expected 3 tab-separated columns (eco, name, pgn), found " +
@@ -43,6 +49,7 @@ chess::Result<std::vector<DataSetRow>, BuildError> readDataSet(const std::filesy
       }
       rows.push_back({path.string(), lineNumber, std::move(columns[0]), std::move(columns[1]), std::move(columns[2])});
     }
+    if (in.bad()) return chess::fail(BuildError{path.string() + ": cannot be read"});
   }
   return rows;
 }

@@ -92,11 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FaultCase>& row) { return row.param.name; });
 
 TEST_F(BuildTest, RefusesAFileWithoutItsHeader) {
-  writeDataSet({});
-  std::ofstream(root_ / "data" / "e.tsv") << "E00\tQueen's Pawn Game\t1. d4\n";
-  const auto result = build();
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message, (root_ / "data" / "e.tsv").string() + ":1: expected the header \"eco<TAB>name<TAB>pgn\"");
+  // An empty file has no header either: it must not pass for a file without rows.
+  for (const char* content : {"E00\tQueen's Pawn Game\t1. d4\n", ""}) {
+    writeDataSet({});
+    std::ofstream(root_ / "data" / "e.tsv") << content;
+    const auto result = build();
+    ASSERT_FALSE(result.ok()) << '"' << content << '"';
+    EXPECT_EQ(result.error().message, (root_ / "data" / "e.tsv").string() + ":1: expected the header \"eco<TAB>name<TAB>pgn\"");
+  }
 }
 
 TEST_F(BuildTest, RefusesAMissingFile) {
