@@ -3,22 +3,15 @@
 import { bench, describe } from 'vitest'
 import { candidateContinuations, groupCandidates } from '../explorer/candidates'
 import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
+import { storeAfter } from '../testing/storeOnBook'
 import { arrowInputsOf, bookArrows } from './bookArrows'
-import { createBookStore } from './bookStore'
 
 await loadBuiltEngine()
 const repository = await openBuiltBook()
 
 /** The arrow inputs of the main store after a selection and some moves in UCI. */
 async function inputsAfter(selectId: number | null, moves: readonly string[]) {
-  const store = createBookStore(async () => repository)
-  await store.getState().init()
-  if (selectId !== null) {
-    store.getState().selectOpening(selectId)
-    await new Promise((resolve) => setTimeout(resolve, 0))
-  }
-  for (const move of moves) store.getState().playNextBookMove(move)
-  return arrowInputsOf(store.getState())
+  return arrowInputsOf((await storeAfter(repository, { openingId: selectId, uciMoves: moves })).getState())
 }
 
 const positions = [

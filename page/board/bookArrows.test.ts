@@ -3,8 +3,8 @@ import { startFen } from '../book/chess'
 import type { OpeningLine } from '../book/openingLine'
 import type { OpeningRepository } from '../book/repository'
 import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
+import { storeAfter } from '../testing/storeOnBook'
 import { arrowInputsOf, bookArrows, maxSecondaryArrows, type ArrowInputs } from './bookArrows'
-import { createBookStore } from './bookStore'
 
 const ruyLopez = 2562
 
@@ -16,17 +16,11 @@ beforeAll(async () => {
   lines = await repository.loadAllLines()
 })
 
-async function readyStore() {
-  const store = createBookStore(async () => repository)
-  await store.getState().init()
-  return store
-}
-
 const summary = (inputs: ArrowInputs) => bookArrows(inputs).map(({ uci, color, count }) => [uci, color, count])
 
 describe('bookArrows on the shipped book', () => {
   test('at the start: green on the move with the most lines, then the six next first moves of the variations', async () => {
-    const store = await readyStore()
+    const store = await storeAfter(repository)
     const arrows = bookArrows(arrowInputsOf(store.getState()))
 
     // Every variation line counts once, for its first move.
@@ -49,14 +43,14 @@ describe('bookArrows on the shipped book', () => {
   })
 
   test('studying the Ruy Lopez: one green arrow whose count sums all 38 groups', async () => {
-    const store = await readyStore()
+    const store = await storeAfter(repository)
     store.getState().selectOpening(ruyLopez)
     await new Promise((resolve) => setTimeout(resolve, 0))
     expect(summary(arrowInputsOf(store.getState()))).toEqual([['e2e4', 'green', 51]])
   })
 
   test('after 1.e4 e5 2.Nf3 the knight moves are marked as knights', async () => {
-    const store = await readyStore()
+    const store = await storeAfter(repository)
     for (const move of ['e2e4', 'e7e5', 'g1f3']) store.getState().playNextBookMove(move)
     const arrows = bookArrows(arrowInputsOf(store.getState()))
     expect(arrows[0]).toMatchObject({ uci: 'b8c6', color: 'green', isKnight: true })

@@ -3,7 +3,7 @@ import { emptyBookState } from '../book/classifier'
 import type { OpeningLine } from '../book/openingLine'
 import type { OpeningRepository } from '../book/repository'
 import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
-import { createBookStore } from './bookStore'
+import { storeAfter } from '../testing/storeOnBook'
 import { displayedLines, explorerMode, type ExplorerModeInputs } from './explorerMode'
 
 // Lines of the shipped book used below.
@@ -47,14 +47,8 @@ describe('displayedLines', () => {
 
   /** The displayed lines of the main store after selecting `selectIds` in turn and playing `moves`, as ids. */
   async function displayedAfter(selectIds: readonly number[], moves: readonly string[]) {
-    const store = createBookStore(async () => repository)
-    await store.getState().init()
-    const [opening, variation] = selectIds
-    if (opening !== undefined) store.getState().selectOpening(opening)
-    // The studied opening's variations arrive after the selection.
-    await new Promise((resolve) => setTimeout(resolve, 0))
-    if (variation !== undefined) store.getState().selectVariation(variation)
-    for (const move of moves) expect(store.getState().playNextBookMove(move)).toBe(true)
+    const [openingId, variationId] = selectIds
+    const store = await storeAfter(repository, { openingId, variationId, uciMoves: moves })
     const displayed = displayedLines(store.getState())
     return { opening: displayed.opening?.id ?? null, variation: displayed.variation?.id ?? null }
   }

@@ -1,9 +1,9 @@
 import { beforeAll, describe, expect, test } from 'vitest'
 import { displayedLines } from '../board/explorerMode'
-import { createBookStore } from '../board/bookStore'
 import type { OpeningLine } from '../book/openingLine'
 import type { OpeningRepository } from '../book/repository'
 import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
+import { storeAfter } from '../testing/storeOnBook'
 import { candidateContinuations } from './candidates'
 import { nextMovesView } from './nextMovesView'
 
@@ -19,15 +19,7 @@ beforeAll(async () => {
 
 /** The view the study panel derives from the main store after a selection and some moves. */
 async function viewAfter(selectId: number | null, uciMoves: readonly string[]) {
-  const store = createBookStore(async () => repository)
-  await store.getState().init()
-  if (selectId !== null) {
-    store.getState().selectOpening(selectId)
-    // The study variations arrive after the selection.
-    await new Promise((resolve) => setTimeout(resolve, 0))
-  }
-  for (const move of uciMoves) expect(store.getState().playNextBookMove(move)).toBe(true)
-  const state = store.getState()
+  const state = (await storeAfter(repository, { openingId: selectId, uciMoves })).getState()
   const candidates = candidateContinuations(
     state.studyVariations,
     state.currentUCIHistory,
