@@ -1,4 +1,4 @@
-import { rankNames } from './collation'
+import { nameRanks } from './collation'
 import { callEngine, failureOf } from './engine'
 import type { OpeningLine } from './openingLine'
 
@@ -26,8 +26,8 @@ interface LoadAnswer {
  * the page's collation, and builds the page's maps. Throws when the engine refuses the lines.
  */
 export function buildBookIndex(lines: readonly OpeningLine[]): BookIndex {
-  const ranks = rankNames(lines.map((line) => line.name))
-  const payload = lines.map((line, index) => ({
+  const ranks = nameRanks(lines.map((line) => line.name))
+  const payload = lines.map((line) => ({
     id: line.id,
     family: line.family,
     name: line.name,
@@ -37,7 +37,7 @@ export function buildBookIndex(lines: readonly OpeningLine[]): BookIndex {
     epdPerPly: line.epdPerPly,
     plyCount: line.plyCount,
     isMainLine: line.isMainLine,
-    nameRank: ranks[index],
+    nameRank: ranks.get(line.name),
   }))
   const answer = callEngine('_vevuru_load_book', JSON.stringify(payload))
   const failure = failureOf(answer)

@@ -19,3 +19,21 @@ export function rankNames(names: readonly string[]): number[] {
   })
   return ranks
 }
+
+// Every name ranked so far, in one table for the whole page: the book index and the explorer's
+// sorts read the same ranks, and the book's few thousand names are ranked once.
+const rankedNames = new Map<string, number>()
+
+/**
+ * The page-wide rank of each of `names` (see rankNames). Names the table does not hold yet are
+ * ranked together with the ones it holds; the order among those already held never changes.
+ */
+export function nameRanks(names: Iterable<string>): ReadonlyMap<string, number> {
+  const unseen = new Set<string>()
+  for (const name of names) if (!rankedNames.has(name)) unseen.add(name)
+  if (unseen.size > 0) {
+    const all = [...rankedNames.keys(), ...unseen]
+    rankNames(all).forEach((rank, index) => rankedNames.set(all[index]!, rank))
+  }
+  return rankedNames
+}

@@ -1,4 +1,4 @@
-import { rankNames } from '../book/collation'
+import { nameRanks } from '../book/collation'
 import type { OpeningLine } from '../book/openingLine'
 
 /** A book line that goes on from the current position. */
@@ -20,20 +20,6 @@ export interface CandidateGroup {
   readonly item: VariationCandidate
   readonly items: readonly VariationCandidate[]
   readonly lineCount: number
-}
-
-// The place of every name seen so far in the page's name collation. The book's names are a fixed
-// few thousand, so they are ranked once (again only when new names turn up) instead of being
-// compared by the collator on every sort.
-const nameRanks = new Map<string, number>()
-
-function rankedNames(lines: readonly OpeningLine[]): ReadonlyMap<string, number> {
-  const unseen = lines.filter((line) => !nameRanks.has(line.name))
-  if (unseen.length > 0) {
-    const names = [...new Set([...nameRanks.keys(), ...unseen.map((line) => line.name)])]
-    rankNames(names).forEach((rank, index) => nameRanks.set(names[index]!, rank))
-  }
-  return nameRanks
 }
 
 function startsWith(moves: readonly string[], prefix: readonly string[]): boolean {
@@ -66,7 +52,7 @@ export function candidateContinuations(
     })
   }
   // One number per candidate orders it by all four rules at once, so the sort compares numbers.
-  const rank = rankedNames(candidates.map((candidate) => candidate.line))
+  const rank = nameRanks(candidates.map((candidate) => candidate.line.name))
   const lengths =
     1 + candidates.reduce((longest, candidate) => Math.max(longest, candidate.nextMoveSequenceSan.length), 0)
   const keys = candidates.map(
