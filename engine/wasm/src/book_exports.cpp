@@ -26,15 +26,7 @@ int loadedBookNumber = 0;
 
 // The readers below move texts out of the request document, which is dropped afterwards.
 std::optional<std::vector<std::string>> texts(Json* json) {
-  std::vector<Json>* items = json ? json->array() : nullptr;
-  if (!items) return std::nullopt;
-  std::vector<std::string> out;
-  out.reserve(items->size());
-  for (Json& item : *items) {
-    if (!item.string()) return std::nullopt;
-    out.push_back(std::move(*item.string()));
-  }
-  return out;
+  return json ? json->takeStrings() : std::nullopt;
 }
 
 std::optional<std::string> text(Json* json) {

@@ -119,16 +119,10 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_piece_at(const char* fenText, std::size_
 EMSCRIPTEN_KEEPALIVE const char* vevuru_replay_line(const char* sanMovesJson,
                                                     std::size_t sanMovesLength, int plyIndex) {
   std::optional<Json> request = Json::parse(argument(sanMovesJson, sanMovesLength));
-  const std::vector<Json>* items = request ? request->array() : nullptr;
-  if (!items) return notTexts();
-  std::vector<std::string> sanMoves;
-  sanMoves.reserve(items->size());
-  for (const Json& item : *items) {
-    if (!item.string()) return notTexts();
-    sanMoves.push_back(*item.string());
-  }
+  std::optional<std::vector<std::string>> sanMoves = request ? request->takeStrings() : std::nullopt;
+  if (!sanMoves) return notTexts();
 
-  auto replay = chess::replayLine(sanMoves, plyIndex);
+  auto replay = chess::replayLine(*sanMoves, plyIndex);
   if (!replay) {
     const chess::ReplayFailure& error = replay.error();
     if (const auto* range = std::get_if<chess::PlyRangeError>(&error)) {

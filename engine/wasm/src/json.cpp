@@ -238,6 +238,19 @@ std::optional<int> Json::integer() const {
   return static_cast<int>(number->value);
 }
 
+std::optional<std::vector<std::string>> Json::takeStrings() {
+  Array* items = std::get_if<Array>(&value_);
+  if (!items) return std::nullopt;
+  std::vector<std::string> texts;
+  texts.reserve(items->size());
+  for (Json& item : *items) {
+    std::string* text = item.string();
+    if (!text) return std::nullopt;
+    texts.push_back(std::move(*text));
+  }
+  return texts;
+}
+
 Json* Json::member(std::string_view key) {
   Object* object = std::get_if<Object>(&value_);
   if (!object) return nullptr;

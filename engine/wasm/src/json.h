@@ -27,6 +27,9 @@ class Json {
   const std::string* string() const { return std::get_if<std::string>(&value_); }
   std::vector<Json>* array() { return std::get_if<Array>(&value_); }
   const std::vector<Json>* array() const { return std::get_if<Array>(&value_); }
+  // The texts of an array that holds only texts, moved out of this document; nothing for any
+  // other value.
+  std::optional<std::vector<std::string>> takeStrings();
   // The member of an object; null when this is no object or has no such member.
   Json* member(std::string_view key);
   const Json* member(std::string_view key) const { return const_cast<Json*>(this)->member(key); }
