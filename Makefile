@@ -12,7 +12,7 @@ WASM_DIR ?= build/wasm
 # Debian's emscripten runs its optimiser with this machine's node, which finds acorn only here.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: run test build deps configure book page-inputs wasm page native bench clean
+.PHONY: run test build deps configure book page-inputs wasm page native bench clean format format-check
 
 # Starts the trainer; without a display (a headless machine) it runs on a virtual one.
 run: build
@@ -22,7 +22,7 @@ run: build
 
 # The tiers: native unit tests, page unit tests, then the real shell under Xvfb
 # (tests/e2e/shell/, label shell-e2e).
-test: build
+test: build format-check
 	ctest --test-dir $(NATIVE_DIR) --output-on-failure --label-exclude shell-e2e
 	npm test
 	npm run e2e
@@ -59,6 +59,14 @@ bench: native
 	node scripts/bench-page.mjs
 	node scripts/bench-engine.mjs
 	npx vitest bench --run
+
+# The one C++ style: every tracked C++ file as clang-format writes it.
+format-check: deps
+	@git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror
+	@echo "format-check: every C++ file follows .clang-format"
+
+format: deps
+	@git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format -i
 
 clean:
 	rm -rf build dist data

@@ -68,7 +68,8 @@ TEST(Configuration, ContextCarriesEveryPiece) {
 TEST(SemanticVersion, ParsesAndRefusesAsTheRulesSay) {
   EXPECT_EQ(platform::SemanticVersion::parse("1.20.3-beta.1+build.7"),
             (platform::SemanticVersion{1, 20, 3, "beta.1", "build.7"}));
-  for (const auto* bad : {"", "1", "1.2", "1.2.x", "01.2.3", "1.2.3-", "1.2.3-01", "1.2.3+", "v1.2.3", "1.2.3.4"}) {
+  for (const auto* bad :
+       {"", "1", "1.2", "1.2.x", "01.2.3", "1.2.3-", "1.2.3-01", "1.2.3+", "v1.2.3", "1.2.3.4"}) {
     EXPECT_THROW(platform::SemanticVersion::parse(bad), std::invalid_argument) << bad;
   }
 }

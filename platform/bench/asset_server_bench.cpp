@@ -42,7 +42,8 @@ void decompress(benchmark::State& state, std::string key) {
 int main(int argc, char** argv) {
   for (const auto& entry : config::embeddedAssets().entries) {
     const std::string key(entry.key);
-    benchmark::RegisterBenchmark(("decompress " + key).c_str(), decompress, key)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("decompress " + key).c_str(), decompress, key)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("serve " + key).c_str(), serve, "vevuru://localhost" + key)
         ->Unit(benchmark::kMicrosecond);
   }

@@ -19,7 +19,8 @@ ApplicationContext fixtureContext() {
 // Remembers which components were registered when it was initialised.
 class Observer final : public Component {
  public:
-  Observer(std::string name, std::vector<std::string>& seen) : Component(std::move(name)), seen_(seen) {}
+  Observer(std::string name, std::vector<std::string>& seen)
+      : Component(std::move(name)), seen_(seen) {}
   void initialise(Application& app) override { seen_ = app.components().names(); }
 
  private:
@@ -49,8 +50,9 @@ TEST(Application, AppendsLaterComponentsAndReplacesOnesOfTheSameName) {
   auto replacement = std::make_shared<Observer>("path", ignored);
   app->registerComponent(replacement);
 
-  const std::vector<std::string> order{"process", "path",      "event", "window", "webview",   "app",
-                                       "resources", "image", "menu",  "__channel__", "updater"};
+  const std::vector<std::string> order{"process", "path",        "event",     "window",
+                                       "webview", "app",         "resources", "image",
+                                       "menu",    "__channel__", "updater"};
   EXPECT_EQ(app->components().names(), order);
   EXPECT_EQ(app->components().find("path"), replacement);
 }

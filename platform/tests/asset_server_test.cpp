@@ -136,8 +136,8 @@ TEST_F(AssetServerTest, CompletesThePolicyOfThePageWithTheBundleHashAlone) {
 
   const auto script = sourcesOf(policy, "script-src");
   ASSERT_TRUE(script);
-  const std::vector<std::string> expected{"'self'", "'wasm-unsafe-eval'",
-                                          hashSource(readFile(kFixture / "assets/index-Fixture.js"))};
+  const std::vector<std::string> expected{
+      "'self'", "'wasm-unsafe-eval'", hashSource(readFile(kFixture / "assets/index-Fixture.js"))};
   EXPECT_EQ(*script, expected);
   EXPECT_EQ(expected.back().size(), 53u);
   EXPECT_EQ(policy.find("'nonce-"), std::string::npos);
@@ -152,7 +152,8 @@ TEST_F(AssetServerTest, CompletesThePolicyOfThePageWithTheBundleHashAlone) {
 }
 
 TEST_F(AssetServerTest, AdmitsAPagesInlineScriptsAfterTheEveryPageHashes) {
-  const auto policy = std::string(server_.serve("vevuru://localhost/about.html").header("Content-Security-Policy"));
+  const auto policy =
+      std::string(server_.serve("vevuru://localhost/about.html").header("Content-Security-Policy"));
   const std::vector<std::string> expected{
       "'self'", "'wasm-unsafe-eval'", hashSource(readFile(kFixture / "assets/index-Fixture.js")),
       hashSource("window.aboutPage = true;")};
@@ -180,7 +181,8 @@ TEST_F(AssetServerTest, ReplacesEachNonceMarkerByAFreshNumberThatThePolicyAdmits
 TEST(PackedTable, HoldsEveryFileOfThePageFolderAsABrotliStreamWithA22BitWindow) {
   std::vector<std::string> files{"/favicon.png", "/openings.db"};  // put beside the folder
   for (const auto& entry : fs::recursive_directory_iterator(kFixture)) {
-    if (entry.is_regular_file()) files.push_back("/" + fs::relative(entry, kFixture).generic_string());
+    if (entry.is_regular_file())
+      files.push_back("/" + fs::relative(entry, kFixture).generic_string());
   }
   std::sort(files.begin(), files.end());
 
@@ -221,8 +223,8 @@ TEST(AssetServerDamage, ADamagedStreamCountsAsMissing) {
   const SecuritySettings security{.csp = std::string(kPolicy)};
   const AssetServer server(table, security);
 
-  for (const auto* path :
-       {"/assets/damaged.js", "/assets/longer.js", "/assets/other-size.js", "/assets/truncated.js"}) {
+  for (const auto* path : {"/assets/damaged.js", "/assets/longer.js", "/assets/other-size.js",
+                           "/assets/truncated.js"}) {
     const auto response = server.serve(std::string("vevuru://localhost") + path);
     EXPECT_EQ(response.status, 200) << path;
     EXPECT_EQ(response.body, html) << path;

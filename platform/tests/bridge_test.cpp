@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <stdexcept>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -37,7 +37,9 @@ class ProbeComponent final : public Component {
       }).detach();
     });
     define("later", [](CommandCall& call) {
-      std::thread([responder = call.responder()] { responder.resolve({{"from", "worker"}}); }).detach();
+      std::thread([responder = call.responder()] {
+        responder.resolve({{"from", "worker"}});
+      }).detach();
     });
     define("fail", [](CommandCall& call) { call.reject("it failed"); });
   }
@@ -68,7 +70,8 @@ class LateComponent final : public Component {
   builder.component(process::createProcessComponent());
   builder.component(std::make_shared<ProbeComponent>());
   builder.setup([mode](Application& app) {
-    if (mode == Mode::SetupFails) throw std::runtime_error("the component's settings are unreadable");
+    if (mode == Mode::SetupFails)
+      throw std::runtime_error("the component's settings are unreadable");
     app.registerComponent(std::make_shared<LateComponent>(mode));
   });
   builder.build(std::move(context))->run([](const RunEvent&) {});
@@ -76,7 +79,8 @@ class LateComponent final : public Component {
 
 // Runs this executable as the application in the given mode; its exit code.
 int exitCodeOfBridgeApp(Mode mode) {
-  const auto home = std::filesystem::temp_directory_path() / ("vevuru-bridge-" + std::to_string(getpid()));
+  const auto home =
+      std::filesystem::temp_directory_path() / ("vevuru-bridge-" + std::to_string(getpid()));
   const std::string data = "XDG_DATA_HOME=" + home.string();
   std::vector<char*> env{const_cast<char*>(data.c_str())};
   for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);

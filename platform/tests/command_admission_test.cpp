@@ -26,7 +26,8 @@ TEST(CommandAdmission, AdmitsOnlyCallsFromThePrivateOrigin) {
        "Command plugin:__channel__|fetch not allowed by ACL"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(admissionRefusal({c.command, c.page, "main"}), c.refusal) << c.command << " from " << c.page;
+    EXPECT_EQ(admissionRefusal({c.command, c.page, "main"}), c.refusal)
+        << c.command << " from " << c.page;
   }
 }
 

@@ -19,7 +19,7 @@ TEST(MimeType, SniffsTheBodyFirstAndFallsBackOnTheExtension) {
       {"<p", "x.txt", "text/html"},
       {"<!-- note -->", "x.json", "text/html"},
       {"<br>", "x", "text/html"},
-      {"<bx>", "x.css", "text/css"},        // "<B" is not followed by a blank or ">"
+      {"<bx>", "x.css", "text/css"},  // "<B" is not followed by a blank or ">"
       {"<html5>", "x.json", "application/json"},
       {"hello", "x.txt", "text/plain"},
       // Signatures.

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "src/lib/ContextThread.hpp"
+#include "chess_vevuru_lib/ContextThread.hpp"
 
-namespace chess_vevuru_lib {
+namespace vevuru::chess_vevuru_lib {
 namespace {
 
 TEST(ContextThread, BuildsOnItsOwnThreadWithAnEightMebibyteStack) {
@@ -38,4 +38,4 @@ TEST(ContextThread, AFailureInsideTheBuildIsReportedAsAFailedContext) {
 }
 
 }  // namespace
-}  // namespace chess_vevuru_lib
+}  // namespace vevuru::chess_vevuru_lib

@@ -49,7 +49,8 @@ std::string hashSource(std::string_view bytes) {
   SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
   unsigned char base64[4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1];
   const int length = EVP_EncodeBlock(base64, digest, SHA256_DIGEST_LENGTH);
-  return "'sha256-" + std::string(reinterpret_cast<char*>(base64), static_cast<std::size_t>(length)) + "'";
+  return "'sha256-" +
+         std::string(reinterpret_cast<char*>(base64), static_cast<std::size_t>(length)) + "'";
 }
 
 std::string compress(std::string_view bytes) {
@@ -151,7 +152,8 @@ std::string emit(const std::vector<File>& files) {
 
   std::vector<std::string> scriptHashes;
   for (const auto& file : files) {
-    if (file.key.ends_with(".js") || file.key.ends_with(".mjs")) scriptHashes.push_back(hashSource(file.bytes));
+    if (file.key.ends_with(".js") || file.key.ends_with(".mjs"))
+      scriptHashes.push_back(hashSource(file.bytes));
   }
   out << "constexpr EmbeddedHash kEveryPage[] = {\n";
   for (const auto& hash : scriptHashes) out << "    {CspHash::Kind::Script, \"" << hash << "\"},\n";
@@ -162,7 +164,8 @@ std::string emit(const std::vector<File>& files) {
   for (const auto& file : files) {
     if (!file.key.ends_with(".html")) continue;
     std::vector<std::string> hashes;
-    for (const auto& script : vevuru::assetpacker::inlineScripts(file.bytes)) hashes.push_back(hashSource(script));
+    for (const auto& script : vevuru::assetpacker::inlineScripts(file.bytes))
+      hashes.push_back(hashSource(script));
     pages.emplace_back(file.key, std::move(hashes));
   }
   for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -172,8 +175,8 @@ std::string emit(const std::vector<File>& files) {
   }
   out << "constexpr EmbeddedPageHashes kPages[] = {\n";
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    out << "    {" << cppLiteral(pages[i].first) << ", {kInline" << i << ", " << pages[i].second.size()
-        << "}},\n";
+    out << "    {" << cppLiteral(pages[i].first) << ", {kInline" << i << ", "
+        << pages[i].second.size() << "}},\n";
   }
   if (pages.empty()) out << "    {\"\", {}},\n";
   out << "};\n\n"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "book/book_file.h"
-#include "book/book_index.h"
-#include "book/classifier.h"
-#include "book/name_order.h"
-#include "chess/replay.h"
+#include "book/book_file.hpp"
+#include "book/book_index.hpp"
+#include "book/classifier.hpp"
+#include "book/name_order.hpp"
+#include "chess/replay.hpp"
 
 namespace {
 

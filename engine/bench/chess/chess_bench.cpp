@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "chess/position.h"
-#include "chess/replay.h"
+#include "chess/position.hpp"
+#include "chess/replay.hpp"
 
 namespace {
 
@@ -19,7 +19,8 @@ void perftBench(benchmark::State& state, const char* fen) {
     nodes = vevuru::chess::perft(position, depth);
     benchmark::DoNotOptimize(nodes);
   }
-  state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["nodes/s"] =
+      benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_PerftStart(benchmark::State& state) {
@@ -35,8 +36,8 @@ BENCHMARK(BM_PerftKiwipete)->Arg(4)->Unit(benchmark::kMillisecond);
 // The longest book line (Ruy Lopez: Marshall Attack, Main Line, Spassky Variation, 36 plies).
 void BM_ReplayLongestLine(benchmark::State& state) {
   const std::vector<std::string> line = {
-      "e4",  "e5",  "Nf3", "Nc6", "Bb5",  "a6",   "Ba4",  "Nf6", "O-O",  "Be7", "Re1", "b5",
-      "Bb3", "O-O", "c3",  "d5",  "exd5", "Nxd5", "Nxe5", "Nxe5", "Rxe5", "c6", "d4",  "Bd6",
+      "e4",  "e5",  "Nf3", "Nc6", "Bb5",  "a6",   "Ba4",  "Nf6",  "O-O",  "Be7", "Re1", "b5",
+      "Bb3", "O-O", "c3",  "d5",  "exd5", "Nxd5", "Nxe5", "Nxe5", "Rxe5", "c6",  "d4",  "Bd6",
       "Re1", "Qh4", "g3",  "Qh3", "Be3",  "Bg4",  "Qd3",  "Rae8", "Nd2",  "Re6", "a4",  "Qh5"};
   for (auto _ : state) {
     auto result = vevuru::chess::replayLine(line, static_cast<int>(line.size()) - 1);

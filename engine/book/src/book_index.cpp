@@ -1,4 +1,4 @@
-#include "book/book_index.h"
+#include "book/book_index.hpp"
 
 #include <algorithm>
 #include <utility>

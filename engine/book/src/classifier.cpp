@@ -1,4 +1,4 @@
-#include "book/classifier.h"
+#include "book/classifier.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,14 +7,15 @@ namespace vevuru::book {
 namespace {
 
 // Families whose names say little about the opening: they never lock the classification alone.
-constexpr std::array<std::string_view, 11> genericFamilies = {
-    "King's Pawn Game", "King's Knight Opening", "Queen's Pawn Game", "Open Game",
-    "Semi-Open Game",   "Closed Game",           "Indian Game",       "Indian Defense",
-    "Irregular Opening", "Van't Kruijs Opening", "Zukertort Opening",
+constexpr std::array<std::string_view, 11> kGenericFamilies = {
+    "King's Pawn Game",  "King's Knight Opening", "Queen's Pawn Game", "Open Game",
+    "Semi-Open Game",    "Closed Game",           "Indian Game",       "Indian Defense",
+    "Irregular Opening", "Van't Kruijs Opening",  "Zukertort Opening",
 };
 
 bool isGenericFamily(const std::string& family) {
-  return std::find(genericFamilies.begin(), genericFamilies.end(), family) != genericFamilies.end();
+  return std::find(kGenericFamilies.begin(), kGenericFamilies.end(), family) !=
+         kGenericFamilies.end();
 }
 
 bool endsAt(const OpeningLine& line, std::string_view key) {
@@ -174,7 +175,7 @@ BookState classifyPosition(const ClassificationInput& input, const BookIndex& bo
   // 8-9. Locking and naming.
   state.currentClassification = classification;
   state.isActiveOpeningLocked =
-      selected || (classification && specificityRank(*classification) >= lockThreshold);
+      selected || (classification && specificityRank(*classification) >= kLockThreshold);
   Naming naming = namingOf(classification, book);
   if (state.isActiveOpeningLocked) {
     state.activeOpening = naming.opening;

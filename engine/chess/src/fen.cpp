@@ -1,17 +1,17 @@
 // FEN in and out. Reading refuses every text that does not describe a playable position, and
 // says which field is wrong and what it should hold.
-#include <charconv>
 #include <bit>
+#include <charconv>
 #include <vector>
 
-#include "chess/position.h"
+#include "chess/position.hpp"
 
 namespace vevuru::chess {
 
 namespace {
 
 // FEN letters in the order of the board's piece codes: the code of a piece is 1 + its index here.
-constexpr std::string_view pieceLetters = "PNBRQKpnbrqk";
+constexpr std::string_view kPieceLetters = "PNBRQKpnbrqk";
 
 std::vector<std::string_view> splitFields(std::string_view text) {
   std::vector<std::string_view> fields;
@@ -50,7 +50,7 @@ struct CastlingRight {
   Color color;
 };
 
-constexpr CastlingRight castlingRights[] = {
+constexpr CastlingRight kCastlingRights[] = {
     {'K', 1, E1, H1, Color::White},
     {'Q', 2, E1, A1, Color::White},
     {'k', 4, E8, H8, Color::Black},
@@ -62,9 +62,11 @@ constexpr CastlingRight castlingRights[] = {
 Result<Position, FenError> Position::fromFen(std::string_view fen) {
   const std::vector<std::string_view> fields = splitFields(fen);
   if (fields.size() != 6) {
-    return invalid(FenField::FieldCount, "fields",
-                   "expected 6 blank-separated fields (placement, side to move, castling, en passant, "
-                   "halfmove clock, fullmove number), found " + std::to_string(fields.size()));
+    return invalid(
+        FenField::FieldCount, "fields",
+        "expected 6 blank-separated fields (placement, side to move, castling, en passant, "
+        "halfmove clock, fullmove number), found " +
+            std::to_string(fields.size()));
   }
 
   Position position;
@@ -73,72 +75,81 @@ Result<Position, FenError> Position::fromFen(std::string_view fen) {
   position.board_ = {};
   position.castlingRights_ = 0;
 
-  constexpr std::string_view placement = "piece placement";
+  constexpr std::string_view kPlacementField = "piece placement";
   int rank = 7;
   int file = 0;
   for (char c : fields[0]) {
     if (c == '/') {
       if (file != 8) {
-        return invalid(FenField::Placement, placement,
-                       "rank " + std::to_string(rank + 1) + " has " + std::to_string(file) + " squares, expected 8");
+        return invalid(FenField::Placement, kPlacementField,
+                       "rank " + std::to_string(rank + 1) + " has " + std::to_string(file) +
+                           " squares, expected 8");
       }
-      if (--rank < 0) return invalid(FenField::Placement, placement, "more than 8 ranks, expected 8");
+      if (--rank < 0)
+        return invalid(FenField::Placement, kPlacementField, "more than 8 ranks, expected 8");
       file = 0;
     } else if (c >= '1' && c <= '8') {
       file += c - '0';
-    } else if (const auto letter = pieceLetters.find(c); letter != std::string_view::npos) {
+    } else if (const auto letter = kPieceLetters.find(c); letter != std::string_view::npos) {
       if (file < 8) {
         position.put({letter < 6 ? Color::White : Color::Black, static_cast<PieceType>(letter % 6)},
                      makeSquare(file, rank));
       }
       ++file;
     } else {
-      return invalid(FenField::Placement, placement,
+      return invalid(FenField::Placement, kPlacementField,
                      "unexpected character " + quoted(std::string_view(&c, 1)) +
                          ", expected a piece letter (PNBRQK, pnbrqk), a digit 1-8 or \"/\"");
     }
     if (file > 8) {
-      return invalid(FenField::Placement, placement, "rank " + std::to_string(rank + 1) + " has more than 8 squares, expected 8");
+      return invalid(FenField::Placement, kPlacementField,
+                     "rank " + std::to_string(rank + 1) + " has more than 8 squares, expected 8");
     }
   }
   if (rank != 0 || file != 8) {
     if (rank != 0) {
-      return invalid(FenField::Placement, placement, std::to_string(8 - rank) + " ranks, expected 8");
+      return invalid(FenField::Placement, kPlacementField,
+                     std::to_string(8 - rank) + " ranks, expected 8");
     }
-    return invalid(FenField::Placement, placement, "rank 1 has " + std::to_string(file) + " squares, expected 8");
+    return invalid(FenField::Placement, kPlacementField,
+                   "rank 1 has " + std::to_string(file) + " squares, expected 8");
   }
   for (Color color : {Color::White, Color::Black}) {
     const int kings = std::popcount(position.pieces(color, PieceType::King));
     if (kings != 1) {
-      return invalid(FenField::Placement, placement,
-                     std::to_string(kings) + (color == Color::White ? " white" : " black") + " kings, expected 1");
+      return invalid(FenField::Placement, kPlacementField,
+                     std::to_string(kings) + (color == Color::White ? " white" : " black") +
+                         " kings, expected 1");
     }
   }
   if (position.byType_[static_cast<int>(PieceType::Pawn)] & 0xFF000000000000FFull) {
-    return invalid(FenField::Placement, placement, "a pawn on rank 1 or 8, where no pawn can stand");
+    return invalid(FenField::Placement, kPlacementField,
+                   "a pawn on rank 1 or 8, where no pawn can stand");
   }
 
   if (fields[1] != "w" && fields[1] != "b") {
-    return invalid(FenField::SideToMove, "side to move", "expected \"w\" or \"b\", found " + quoted(fields[1]));
+    return invalid(FenField::SideToMove, "side to move",
+                   "expected \"w\" or \"b\", found " + quoted(fields[1]));
   }
   position.sideToMove_ = fields[1] == "w" ? Color::White : Color::Black;
 
-  constexpr std::string_view castling = "castling rights";
+  constexpr std::string_view kCastlingField = "castling rights";
   if (fields[2] != "-") {
     for (char c : fields[2]) {
       const CastlingRight* right = nullptr;
-      for (const CastlingRight& candidate : castlingRights) {
+      for (const CastlingRight& candidate : kCastlingRights) {
         if (candidate.letter == c) right = &candidate;
       }
       if (right == nullptr || (position.castlingRights_ & right->bit)) {
-        return invalid(FenField::Castling, castling,
-                       "expected \"-\" or each of the letters K, Q, k, q at most once, found " + quoted(fields[2]));
+        return invalid(FenField::Castling, kCastlingField,
+                       "expected \"-\" or each of the letters K, Q, k, q at most once, found " +
+                           quoted(fields[2]));
       }
       if (position.pieceAt(right->king) != Piece{right->color, PieceType::King} ||
           position.pieceAt(right->rook) != Piece{right->color, PieceType::Rook}) {
-        return invalid(FenField::Castling, castling,
-                       std::string(1, c) + " needs the king on " + squareName(right->king) + " and a rook on " +
-                           squareName(right->rook));
+        return invalid(FenField::Castling, kCastlingField,
+                       std::string(1, c) + " needs the king on " + squareName(right->king) +
+                           " and a rook on " + squareName(right->rook));
       }
       position.castlingRights_ |= right->bit;
     }
@@ -146,11 +157,13 @@ Result<Position, FenError> Position::fromFen(std::string_view fen) {
 
   if (fields[3] != "-") {
     const bool whiteToMove = position.sideToMove_ == Color::White;
-    const std::string expected = std::string("expected \"-\" or the square on rank ") + (whiteToMove ? "6" : "3") +
-                                 " that a " + (whiteToMove ? "black" : "white") +
-                                 " pawn has just passed with a two-square advance, found " + quoted(fields[3]);
+    const std::string expected =
+        std::string("expected \"-\" or the square on rank ") + (whiteToMove ? "6" : "3") +
+        " that a " + (whiteToMove ? "black" : "white") +
+        " pawn has just passed with a two-square advance, found " + quoted(fields[3]);
     const std::optional<Square> square = parseSquare(fields[3]);
-    if (!square || rankOf(*square) != (whiteToMove ? 5 : 2)) return invalid(FenField::EnPassant, "en passant square", expected);
+    if (!square || rankOf(*square) != (whiteToMove ? 5 : 2))
+      return invalid(FenField::EnPassant, "en passant square", expected);
     const int step = whiteToMove ? -8 : 8;
     const auto pawnSquare = static_cast<Square>(*square + step);
     const auto origin = static_cast<Square>(*square - step);
@@ -163,11 +176,13 @@ Result<Position, FenError> Position::fromFen(std::string_view fen) {
 
   const std::optional<std::uint32_t> halfmove = parseCounter(fields[4]);
   if (!halfmove) {
-    return invalid(FenField::HalfmoveClock, "halfmove clock", "expected a whole number from 0, found " + quoted(fields[4]));
+    return invalid(FenField::HalfmoveClock, "halfmove clock",
+                   "expected a whole number from 0, found " + quoted(fields[4]));
   }
   const std::optional<std::uint32_t> fullmove = parseCounter(fields[5]);
   if (!fullmove || *fullmove == 0) {
-    return invalid(FenField::FullmoveNumber, "fullmove number", "expected a whole number from 1, found " + quoted(fields[5]));
+    return invalid(FenField::FullmoveNumber, "fullmove number",
+                   "expected a whole number from 1, found " + quoted(fields[5]));
   }
   position.halfmoveClock_ = *halfmove;
   position.fullmoveNumber_ = *fullmove;
@@ -177,7 +192,8 @@ Result<Position, FenError> Position::fromFen(std::string_view fen) {
   passed.sideToMove_ = opposite(position.sideToMove_);
   if (passed.inCheck()) {
     return invalid(FenField::SideToMove, "side to move",
-                   std::string("the side not to move (") + (position.sideToMove_ == Color::White ? "black" : "white") +
+                   std::string("the side not to move (") +
+                       (position.sideToMove_ == Color::White ? "black" : "white") +
                        ") is in check");
   }
   return position;
@@ -196,14 +212,14 @@ std::string Position::fen() const {
       }
       if (empty) text += static_cast<char>('0' + empty);
       empty = 0;
-      text += pieceLetters[code - 1];
+      text += kPieceLetters[code - 1];
     }
     if (empty) text += static_cast<char>('0' + empty);
     if (rank) text += '/';
   }
   text += sideToMove_ == Color::White ? " w " : " b ";
   const std::size_t castlingStart = text.size();
-  for (const CastlingRight& right : castlingRights) {
+  for (const CastlingRight& right : kCastlingRights) {
     if (castlingRights_ & right.bit) text += right.letter;
   }
   if (text.size() == castlingStart) text += '-';

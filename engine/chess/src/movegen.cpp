@@ -1,7 +1,7 @@
 // Legal move generation: king moves avoid every attacked square, other pieces are held to the
 // check and pin rays, and only en passant, which can uncover a rank, is tried out on the board.
-#include "bitboard.h"
-#include "chess/position.h"
+#include "bitboard.hpp"
+#include "chess/position.hpp"
 
 namespace vevuru::chess {
 
@@ -18,7 +18,9 @@ class MoveGenerator {
   static Bitboard attackedBy(const Position& p, Color color, Bitboard occupied);
   static Bitboard pinned(const Position& p, int king);
   static bool enPassantIsLegal(const Position& p, int from);
-  static int kingSquare(const Position& p) { return lowest(p.pieces(p.sideToMove_, PieceType::King)); }
+  static int kingSquare(const Position& p) {
+    return lowest(p.pieces(p.sideToMove_, PieceType::King));
+  }
 };
 
 Bitboard MoveGenerator::attackersTo(const Position& p, int square, Bitboard occupied) {
@@ -26,20 +28,21 @@ Bitboard MoveGenerator::attackersTo(const Position& p, int square, Bitboard occu
   const Bitboard queens = p.byType_[static_cast<int>(PieceType::Queen)];
   const Bitboard diagonal = p.byType_[static_cast<int>(PieceType::Bishop)] | queens;
   const Bitboard straight = p.byType_[static_cast<int>(PieceType::Rook)] | queens;
-  return (tables.pawnAttacks[0][square] & pawns & p.byColor_[1]) |
-         (tables.pawnAttacks[1][square] & pawns & p.byColor_[0]) |
-         (tables.knight[square] & p.byType_[static_cast<int>(PieceType::Knight)]) |
-         (tables.king[square] & p.byType_[static_cast<int>(PieceType::King)]) |
+  return (kTables.pawnAttacks[0][square] & pawns & p.byColor_[1]) |
+         (kTables.pawnAttacks[1][square] & pawns & p.byColor_[0]) |
+         (kTables.knight[square] & p.byType_[static_cast<int>(PieceType::Knight)]) |
+         (kTables.king[square] & p.byType_[static_cast<int>(PieceType::King)]) |
          (bishopAttacks(square, occupied) & diagonal) | (rookAttacks(square, occupied) & straight);
 }
 
 Bitboard MoveGenerator::attackedBy(const Position& p, Color color, Bitboard occupied) {
-  constexpr Bitboard fileA = 0x0101010101010101ull;
-  constexpr Bitboard fileH = fileA << 7;
+  constexpr Bitboard kFileA = 0x0101010101010101ull;
+  constexpr Bitboard kFileH = kFileA << 7;
   const Bitboard pawns = p.pieces(color, PieceType::Pawn);
-  Bitboard attacked = color == Color::White ? ((pawns << 7) & ~fileH) | ((pawns << 9) & ~fileA)
-                                            : ((pawns >> 9) & ~fileH) | ((pawns >> 7) & ~fileA);
-  for (Bitboard knights = p.pieces(color, PieceType::Knight); knights;) attacked |= tables.knight[popLowest(knights)];
+  Bitboard attacked = color == Color::White ? ((pawns << 7) & ~kFileH) | ((pawns << 9) & ~kFileA)
+                                            : ((pawns >> 9) & ~kFileH) | ((pawns >> 7) & ~kFileA);
+  for (Bitboard knights = p.pieces(color, PieceType::Knight); knights;)
+    attacked |= kTables.knight[popLowest(knights)];
   const Bitboard queens = p.pieces(color, PieceType::Queen);
   for (Bitboard diagonal = p.pieces(color, PieceType::Bishop) | queens; diagonal;) {
     attacked |= bishopAttacks(popLowest(diagonal), occupied);
@@ -47,7 +50,7 @@ Bitboard MoveGenerator::attackedBy(const Position& p, Color color, Bitboard occu
   for (Bitboard straight = p.pieces(color, PieceType::Rook) | queens; straight;) {
     attacked |= rookAttacks(popLowest(straight), occupied);
   }
-  return attacked | tables.king[lowest(p.pieces(color, PieceType::King))];
+  return attacked | kTables.king[lowest(p.pieces(color, PieceType::King))];
 }
 
 Bitboard MoveGenerator::pinned(const Position& p, int king) {
@@ -58,7 +61,7 @@ Bitboard MoveGenerator::pinned(const Position& p, int king) {
   const Bitboard occupied = p.occupied();
   Bitboard pinnedPieces = 0;
   for (Bitboard s = snipers; s;) {
-    const Bitboard blockers = tables.between[king][popLowest(s)] & occupied;
+    const Bitboard blockers = kTables.between[king][popLowest(s)] & occupied;
     if (blockers && !several(blockers)) pinnedPieces |= blockers;
   }
   return pinnedPieces & p.byColor_[static_cast<int>(p.sideToMove_)];
@@ -73,9 +76,10 @@ bool MoveGenerator::enPassantIsLegal(const Position& p, int from) {
 }
 
 bool MoveGenerator::hasLegalEnPassant(const Position& p) {
-  if (p.enPassant_ == Position::noSquare) return false;
+  if (p.enPassant_ == Position::kNoSquare) return false;
   const Color us = p.sideToMove_;
-  for (Bitboard capturers = tables.pawnAttacks[static_cast<int>(opposite(us))][p.enPassant_] & p.pieces(us, PieceType::Pawn);
+  for (Bitboard capturers = kTables.pawnAttacks[static_cast<int>(opposite(us))][p.enPassant_] &
+                            p.pieces(us, PieceType::Pawn);
        capturers;) {
     if (enPassantIsLegal(p, popLowest(capturers))) return true;
   }
@@ -99,22 +103,24 @@ MoveList MoveGenerator::legalMoves(const Position& p) {
 
   MoveList moves;
   auto addAll = [&moves](int from, Bitboard targets) {
-    while (targets) moves.push({static_cast<Square>(from), static_cast<Square>(popLowest(targets)), {}});
+    while (targets)
+      moves.push({static_cast<Square>(from), static_cast<Square>(popLowest(targets)), {}});
   };
 
-  addAll(king, tables.king[king] & ~own & ~danger);
+  addAll(king, kTables.king[king] & ~own & ~danger);
   if (several(checkers)) return moves;
 
   // With one checker, any other piece must capture it or step between it and the king.
-  const Bitboard evasions = checkers ? tables.between[king][lowest(checkers)] | checkers : ~Bitboard{0};
+  const Bitboard evasions =
+      checkers ? kTables.between[king][lowest(checkers)] | checkers : ~Bitboard{0};
   const Bitboard pinnedPieces = pinned(p, king);
   auto allowed = [&](int from) {
-    return pinnedPieces & bit(from) ? evasions & tables.line[king][from] : evasions;
+    return pinnedPieces & bit(from) ? evasions & kTables.line[king][from] : evasions;
   };
 
   for (Bitboard knights = p.pieces(us, PieceType::Knight) & ~pinnedPieces; knights;) {
     const int from = popLowest(knights);
-    addAll(from, tables.knight[from] & ~own & evasions);
+    addAll(from, kTables.knight[from] & ~own & evasions);
   }
   const Bitboard queens = p.pieces(us, PieceType::Queen);
   for (Bitboard diagonal = p.pieces(us, PieceType::Bishop) | queens; diagonal;) {
@@ -127,12 +133,13 @@ MoveList MoveGenerator::legalMoves(const Position& p) {
   }
 
   const int forward = us == Color::White ? 8 : -8;
-  const Bitboard startRank = us == Color::White ? rank1 << 8 : rank8 >> 8;
+  const Bitboard startRank = us == Color::White ? kRank1 << 8 : kRank8 >> 8;
   auto addPawnMove = [&moves](int from, int to) {
     const auto f = static_cast<Square>(from);
     const auto t = static_cast<Square>(to);
-    if (bit(to) & (rank1 | rank8)) {
-      for (PieceType piece : {PieceType::Queen, PieceType::Rook, PieceType::Bishop, PieceType::Knight}) {
+    if (bit(to) & (kRank1 | kRank8)) {
+      for (PieceType piece :
+           {PieceType::Queen, PieceType::Rook, PieceType::Bishop, PieceType::Knight}) {
         moves.push({f, t, piece});
       }
     } else {
@@ -146,12 +153,15 @@ MoveList MoveGenerator::legalMoves(const Position& p) {
     if (!(occupied & bit(single))) {
       if (targets & bit(single)) addPawnMove(from, single);
       const int twice = single + forward;
-      if ((startRank & bit(from)) && !(occupied & bit(twice)) && (targets & bit(twice))) addPawnMove(from, twice);
+      if ((startRank & bit(from)) && !(occupied & bit(twice)) && (targets & bit(twice)))
+        addPawnMove(from, twice);
     }
-    for (Bitboard captures = tables.pawnAttacks[static_cast<int>(us)][from] & enemy & targets; captures;) {
+    for (Bitboard captures = kTables.pawnAttacks[static_cast<int>(us)][from] & enemy & targets;
+         captures;) {
       addPawnMove(from, popLowest(captures));
     }
-    if (p.enPassant_ != Position::noSquare && (tables.pawnAttacks[static_cast<int>(us)][from] & bit(p.enPassant_)) &&
+    if (p.enPassant_ != Position::kNoSquare &&
+        (kTables.pawnAttacks[static_cast<int>(us)][from] & bit(p.enPassant_)) &&
         enPassantIsLegal(p, from)) {
       addPawnMove(from, p.enPassant_);
     }
@@ -162,7 +172,8 @@ MoveList MoveGenerator::legalMoves(const Position& p) {
     const std::uint8_t kingside = us == Color::White ? 1 : 4;
     const std::uint8_t queenside = us == Color::White ? 2 : 8;
     const Bitboard f = bit(makeSquare(5, rank)), g = bit(makeSquare(6, rank));
-    const Bitboard b = bit(makeSquare(1, rank)), c = bit(makeSquare(2, rank)), d = bit(makeSquare(3, rank));
+    const Bitboard b = bit(makeSquare(1, rank)), c = bit(makeSquare(2, rank)),
+                   d = bit(makeSquare(3, rank));
     if ((p.castlingRights_ & kingside) && !(occupied & (f | g)) && !(danger & (f | g))) {
       moves.push({static_cast<Square>(king), makeSquare(6, rank), {}});
     }

@@ -1,8 +1,8 @@
-#include "chess/play.h"
+#include "chess/play.hpp"
 
 #include <utility>
 
-#include "san_steps.h"
+#include "san_steps.hpp"
 
 namespace vevuru::chess {
 
@@ -17,7 +17,9 @@ PlayedMove playLegal(const Position& position, Move move, const MoveList& legal)
 
 }  // namespace
 
-PlayedMove play(const Position& position, Move move) { return playLegal(position, move, position.legalMoves()); }
+PlayedMove play(const Position& position, Move move) {
+  return playLegal(position, move, position.legalMoves());
+}
 
 Result<PlayedMove, MoveError> playSquares(const Position& position, Square from, Square to,
                                           std::optional<PieceType> promotion) {
@@ -31,7 +33,8 @@ Result<PlayedMove, MoveError> playSquares(const Position& position, Square from,
   return fail(MoveError{"no legal move from " + squareName(from) + " to " + squareName(to)});
 }
 
-Result<PlayedMove, MoveError> playSan(const Position& position, std::string_view san, SanMode mode) {
+Result<PlayedMove, MoveError> playSan(const Position& position, std::string_view san,
+                                      SanMode mode) {
   const MoveList legal = position.legalMoves();
   Result<Move, MoveError> move = findLenient(position, san, legal);
   if (!move) return fail(std::move(move).error());

@@ -1,6 +1,6 @@
-#include "chess/position.h"
+#include "chess/position.hpp"
 
-#include "bitboard.h"
+#include "bitboard.hpp"
 
 namespace vevuru::chess {
 
@@ -10,7 +10,7 @@ namespace {
 
 // Castling rights that survive a move from or to each square: a king or rook leaving its home
 // square, or a rook captured on it, ends the rights that depend on it.
-constexpr std::array<std::uint8_t, 64> castlingKept = [] {
+constexpr std::array<std::uint8_t, 64> kCastlingKept = [] {
   std::array<std::uint8_t, 64> kept{};
   kept.fill(15);
   kept[E1] = 15 & ~3;
@@ -23,7 +23,8 @@ constexpr std::array<std::uint8_t, 64> castlingKept = [] {
 }();
 
 constexpr std::uint8_t code(Piece piece) {
-  return static_cast<std::uint8_t>(1 + 6 * static_cast<int>(piece.color) + static_cast<int>(piece.type));
+  return static_cast<std::uint8_t>(1 + 6 * static_cast<int>(piece.color) +
+                                   static_cast<int>(piece.type));
 }
 
 constexpr Piece decode(std::uint8_t code) {
@@ -33,13 +34,14 @@ constexpr Piece decode(std::uint8_t code) {
 }  // namespace
 
 Position::Position() {
-  constexpr PieceType backRank[8] = {PieceType::Rook, PieceType::Knight, PieceType::Bishop, PieceType::Queen,
-                                     PieceType::King, PieceType::Bishop, PieceType::Knight, PieceType::Rook};
+  constexpr PieceType kBackRank[8] = {PieceType::Rook,   PieceType::Knight, PieceType::Bishop,
+                                      PieceType::Queen,  PieceType::King,   PieceType::Bishop,
+                                      PieceType::Knight, PieceType::Rook};
   for (int file = 0; file < 8; ++file) {
-    put({Color::White, backRank[file]}, makeSquare(file, 0));
+    put({Color::White, kBackRank[file]}, makeSquare(file, 0));
     put({Color::White, PieceType::Pawn}, makeSquare(file, 1));
     put({Color::Black, PieceType::Pawn}, makeSquare(file, 6));
-    put({Color::Black, backRank[file]}, makeSquare(file, 7));
+    put({Color::Black, kBackRank[file]}, makeSquare(file, 7));
   }
   castlingRights_ = 15;
 }
@@ -67,7 +69,7 @@ Position Position::after(Move move) const {
   const Piece moving = decode(board_[move.from]);
   const bool capture = board_[move.to] != 0;
 
-  next.enPassant_ = noSquare;
+  next.enPassant_ = kNoSquare;
   next.halfmoveClock_ = moving.type == PieceType::Pawn || capture ? 0 : halfmoveClock_ + 1;
   if (capture) next.remove(move.to);
   next.remove(move.from);
@@ -77,7 +79,8 @@ Position Position::after(Move move) const {
   const int rankDistance = rankOf(move.to) - rankOf(move.from);
   if (moving.type == PieceType::Pawn) {
     if (move.to == enPassant_) next.remove(makeSquare(fileOf(move.to), rankOf(move.from)));
-    if (rankDistance == 2 || rankDistance == -2) next.enPassant_ = static_cast<std::uint8_t>((move.from + move.to) / 2);
+    if (rankDistance == 2 || rankDistance == -2)
+      next.enPassant_ = static_cast<std::uint8_t>((move.from + move.to) / 2);
   } else if (moving.type == PieceType::King && (fileDistance == 2 || fileDistance == -2)) {
     const int rank = rankOf(move.from);
     const Square rookFrom = makeSquare(fileDistance > 0 ? 7 : 0, rank);
@@ -86,7 +89,7 @@ Position Position::after(Move move) const {
     next.put({moving.color, PieceType::Rook}, rookTo);
   }
 
-  next.castlingRights_ &= castlingKept[move.from] & castlingKept[move.to];
+  next.castlingRights_ &= kCastlingKept[move.from] & kCastlingKept[move.to];
   if (sideToMove_ == Color::Black) ++next.fullmoveNumber_;
   next.sideToMove_ = opposite(sideToMove_);
   return next;

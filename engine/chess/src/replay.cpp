@@ -1,6 +1,6 @@
-#include "chess/replay.h"
+#include "chess/replay.hpp"
 
-#include "chess/play.h"
+#include "chess/play.hpp"
 
 namespace vevuru::chess {
 
@@ -23,10 +23,12 @@ std::string ReplayError::message() const {
 }
 
 std::string PlyRangeError::message() const {
-  return "plyIndex " + std::to_string(plyIndex) + " out of range for a " + std::to_string(length) + "-ply line";
+  return "plyIndex " + std::to_string(plyIndex) + " out of range for a " + std::to_string(length) +
+         "-ply line";
 }
 
-Result<ReplayResult, ReplayFailure> replayLine(std::span<const std::string> sanMoves, int plyIndex) {
+Result<ReplayResult, ReplayFailure> replayLine(std::span<const std::string> sanMoves,
+                                               int plyIndex) {
   if (plyIndex < -1 || plyIndex >= static_cast<long long>(sanMoves.size())) {
     return fail(PlyRangeError{plyIndex, sanMoves.size()});
   }
@@ -38,7 +40,8 @@ Result<ReplayResult, ReplayFailure> replayLine(std::span<const std::string> sanM
   Position position;
   for (std::size_t k = 0; k < plies; ++k) {
     Result<PlayedMove, MoveError> played = playSan(position, sanMoves[k], SanMode::Lenient);
-    if (!played) return fail(ReplayError{static_cast<int>(k + 1), sanMoves[k], played.error().reason});
+    if (!played)
+      return fail(ReplayError{static_cast<int>(k + 1), sanMoves[k], played.error().reason});
     position = played->after;
     result.sanHistory.push_back(std::move(played->san));
     result.uciHistory.push_back(std::move(played->uci));

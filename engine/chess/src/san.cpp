@@ -1,14 +1,14 @@
-#include "chess/san.h"
+#include "chess/san.hpp"
 
 #include <vector>
 
-#include "san_steps.h"
+#include "san_steps.hpp"
 
 namespace vevuru::chess {
 
 namespace {
 
-constexpr char pieceLetters[] = "PNBRQK";
+constexpr char kPieceLetters[] = "PNBRQK";
 
 bool isCastling(const Position& position, Move move) {
   const int distance = fileOf(move.to) - fileOf(move.from);
@@ -17,8 +17,8 @@ bool isCastling(const Position& position, Move move) {
 
 bool isCapture(const Position& position, Move move) {
   // A pawn that changes file without a piece on its target square takes en passant.
-  return position.pieceAt(move.to) ||
-         (position.pieceAt(move.from)->type == PieceType::Pawn && fileOf(move.from) != fileOf(move.to));
+  return position.pieceAt(move.to) || (position.pieceAt(move.from)->type == PieceType::Pawn &&
+                                       fileOf(move.from) != fileOf(move.to));
 }
 
 std::string sanWithoutCheck(const Position& position, Move move, const MoveList& legal) {
@@ -30,14 +30,16 @@ std::string sanWithoutCheck(const Position& position, Move move, const MoveList&
     san += squareName(move.to);
     if (move.promotion) {
       san += '=';
-      san += pieceLetters[static_cast<int>(*move.promotion)];
+      san += kPieceLetters[static_cast<int>(*move.promotion)];
     }
     return san;
   }
-  san = pieceLetters[static_cast<int>(type)];
+  san = kPieceLetters[static_cast<int>(type)];
   bool rivals = false, rivalOnFile = false, rivalOnRank = false;
   for (const Move& other : legal) {
-    if (other.to != move.to || other.from == move.from || position.pieceAt(other.from)->type != type) continue;
+    if (other.to != move.to || other.from == move.from ||
+        position.pieceAt(other.from)->type != type)
+      continue;
     rivals = true;
     rivalOnFile |= fileOf(other.from) == fileOf(move.from);
     rivalOnRank |= rankOf(other.from) == rankOf(move.from);
@@ -72,7 +74,8 @@ struct MovePattern {
 };
 
 std::optional<MovePattern> readPattern(std::string_view text) {
-  while (!text.empty() && std::string_view("+#!?").find(text.back()) != std::string_view::npos) text.remove_suffix(1);
+  while (!text.empty() && std::string_view("+#!?").find(text.back()) != std::string_view::npos)
+    text.remove_suffix(1);
 
   MovePattern pattern;
   if (text == "O-O" || text == "0-0") {
@@ -84,8 +87,9 @@ std::optional<MovePattern> readPattern(std::string_view text) {
     return pattern;
   }
 
-  if (text.size() >= 3 && promotionFromLetter(text.back()) && (text[text.size() - 2] == '=' ||
-                                                                (text[text.size() - 2] >= '1' && text[text.size() - 2] <= '8'))) {
+  if (text.size() >= 3 && promotionFromLetter(text.back()) &&
+      (text[text.size() - 2] == '=' ||
+       (text[text.size() - 2] >= '1' && text[text.size() - 2] <= '8'))) {
     pattern.promotion = promotionFromLetter(text.back());
     text.remove_suffix(text[text.size() - 2] == '=' ? 2 : 1);
   }
@@ -96,7 +100,8 @@ std::optional<MovePattern> readPattern(std::string_view text) {
   text.remove_suffix(2);
 
   if (!text.empty()) {
-    if (const auto letter = std::string_view(pieceLetters).find(text.front()); letter != std::string_view::npos) {
+    if (const auto letter = std::string_view(kPieceLetters).find(text.front());
+        letter != std::string_view::npos) {
       pattern.piece = static_cast<PieceType>(letter);
       text.remove_prefix(1);
     }
@@ -117,15 +122,18 @@ std::optional<MovePattern> readPattern(std::string_view text) {
 }
 
 bool matches(const Position& position, Move move, const MovePattern& pattern) {
-  if (pattern.castlingFile) return isCastling(position, move) && fileOf(move.to) == *pattern.castlingFile;
-  return move.to == pattern.to && (!pattern.piece || position.pieceAt(move.from)->type == *pattern.piece) &&
+  if (pattern.castlingFile)
+    return isCastling(position, move) && fileOf(move.to) == *pattern.castlingFile;
+  return move.to == pattern.to &&
+         (!pattern.piece || position.pieceAt(move.from)->type == *pattern.piece) &&
          (!pattern.fromFile || fileOf(move.from) == *pattern.fromFile) &&
          (!pattern.fromRank || rankOf(move.from) == *pattern.fromRank);
 }
 
 }  // namespace
 
-Result<Move, MoveError> findLenient(const Position& position, std::string_view text, const MoveList& legal) {
+Result<Move, MoveError> findLenient(const Position& position, std::string_view text,
+                                    const MoveList& legal) {
   const std::optional<MovePattern> pattern = readPattern(text);
   if (!pattern) return fail(MoveError{"not a move in SAN or from-to squares"});
 
@@ -152,7 +160,8 @@ Result<Move, MoveError> findLenient(const Position& position, std::string_view t
   return fail(MoveError{reason});
 }
 
-std::string sanOf(const Position& position, Move move, const MoveList& legal, const Position& after) {
+std::string sanOf(const Position& position, Move move, const MoveList& legal,
+                  const Position& after) {
   return sanWithoutCheck(position, move, legal) + checkMark(after);
 }
 

@@ -1,25 +1,39 @@
-#include "chess/move.h"
-#include "chess/types.h"
+#include "chess/types.hpp"
+#include "chess/move.hpp"
 
 namespace vevuru::chess {
 
 char promotionLetter(PieceType type) {
   switch (type) {
-    case PieceType::Knight: return 'n';
-    case PieceType::Bishop: return 'b';
-    case PieceType::Rook: return 'r';
-    case PieceType::Queen: return 'q';
-    default: return '?';
+    case PieceType::Knight:
+      return 'n';
+    case PieceType::Bishop:
+      return 'b';
+    case PieceType::Rook:
+      return 'r';
+    case PieceType::Queen:
+      return 'q';
+    default:
+      return '?';
   }
 }
 
 std::optional<PieceType> promotionFromLetter(char letter) {
   switch (letter) {
-    case 'n': case 'N': return PieceType::Knight;
-    case 'b': case 'B': return PieceType::Bishop;
-    case 'r': case 'R': return PieceType::Rook;
-    case 'q': case 'Q': return PieceType::Queen;
-    default: return std::nullopt;
+    case 'n':
+    case 'N':
+      return PieceType::Knight;
+    case 'b':
+    case 'B':
+      return PieceType::Bishop;
+    case 'r':
+    case 'R':
+      return PieceType::Rook;
+    case 'q':
+    case 'Q':
+      return PieceType::Queen;
+    default:
+      return std::nullopt;
   }
 }
 

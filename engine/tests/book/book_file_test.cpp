@@ -1,4 +1,4 @@
-#include "book/book_file.h"
+#include "book/book_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "book/name_order.h"
-#include "lines.h"
+#include "book/name_order.hpp"
+#include "lines.hpp"
 
 namespace vevuru::book {
 namespace {

@@ -1,4 +1,4 @@
-#include "book/book_index.h"
+#include "book/book_index.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lines.h"
+#include "lines.hpp"
 
 namespace vevuru::book {
 namespace {

@@ -1,12 +1,12 @@
-#include "lines.h"
+#include "lines.hpp"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
-#include "book/book_file.h"
-#include "book/name_order.h"
-#include "chess/replay.h"
+#include "book/book_file.hpp"
+#include "book/name_order.hpp"
+#include "chess/replay.hpp"
 
 namespace vevuru::book::testing {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "chess/position.h"
+#include "chess/position.hpp"
 
 namespace vevuru::chess {
 namespace {
 
-TEST(FenTest, DefaultPositionIsTheStartPosition) { EXPECT_EQ(Position().fen(), startFen); }
+TEST(FenTest, DefaultPositionIsTheStartPosition) { EXPECT_EQ(Position().fen(), kStartFen); }
 
 TEST(FenTest, WritesBackWhatItRead) {
   for (const char* fen : {
@@ -73,50 +73,68 @@ INSTANTIATE_TEST_SUITE_P(
     MalformedFen, FenErrorTest,
     testing::Values(
         FenErrorCase{"", FenField::FieldCount,
-                     "Invalid FEN: fields: expected 6 blank-separated fields (placement, side to move, castling, en "
+                     "Invalid FEN: fields: expected 6 blank-separated fields (placement, side to "
+                     "move, castling, en "
                      "passant, halfmove clock, fullmove number), found 0"},
         FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", FenField::FieldCount,
-                     "Invalid FEN: fields: expected 6 blank-separated fields (placement, side to move, castling, en "
+                     "Invalid FEN: fields: expected 6 blank-separated fields (placement, side to "
+                     "move, castling, en "
                      "passant, halfmove clock, fullmove number), found 4"},
         FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", FenField::Placement,
                      "Invalid FEN: piece placement: 7 ranks, expected 8"},
-        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1", FenField::Placement,
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1",
+                     FenField::Placement,
                      "Invalid FEN: piece placement: more than 8 ranks, expected 8"},
         FenErrorCase{"rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", FenField::Placement,
                      "Invalid FEN: piece placement: rank 7 has 7 squares, expected 8"},
-        FenErrorCase{"rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", FenField::Placement,
+        FenErrorCase{"rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                     FenField::Placement,
                      "Invalid FEN: piece placement: rank 7 has more than 8 squares, expected 8"},
-        FenErrorCase{"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", FenField::Placement,
-                     "Invalid FEN: piece placement: unexpected character \"9\", expected a piece letter (PNBRQK, "
+        FenErrorCase{"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                     FenField::Placement,
+                     "Invalid FEN: piece placement: unexpected character \"9\", expected a piece "
+                     "letter (PNBRQK, "
                      "pnbrqk), a digit 1-8 or \"/\""},
         FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w kq - 0 1", FenField::Placement,
                      "Invalid FEN: piece placement: 0 white kings, expected 1"},
-        FenErrorCase{"rnbqkbnP/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR w KQq - 0 1", FenField::Placement,
-                     "Invalid FEN: piece placement: a pawn on rank 1 or 8, where no pawn can stand"},
-        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", FenField::SideToMove,
+        FenErrorCase{
+            "rnbqkbnP/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR w KQq - 0 1", FenField::Placement,
+            "Invalid FEN: piece placement: a pawn on rank 1 or 8, where no pawn can stand"},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
+                     FenField::SideToMove,
                      "Invalid FEN: side to move: expected \"w\" or \"b\", found \"x\""},
         FenErrorCase{"4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1", FenField::SideToMove,
                      "Invalid FEN: side to move: the side not to move (black) is in check"},
         FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkx - 0 1", FenField::Castling,
-                     "Invalid FEN: castling rights: expected \"-\" or each of the letters K, Q, k, q at most once, "
+                     "Invalid FEN: castling rights: expected \"-\" or each of the letters K, Q, k, "
+                     "q at most once, "
                      "found \"KQkx\""},
         FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KK - 0 1", FenField::Castling,
-                     "Invalid FEN: castling rights: expected \"-\" or each of the letters K, Q, k, q at most once, "
+                     "Invalid FEN: castling rights: expected \"-\" or each of the letters K, Q, k, "
+                     "q at most once, "
                      "found \"KK\""},
         FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 w KQkq - 0 1", FenField::Castling,
                      "Invalid FEN: castling rights: K needs the king on e1 and a rook on h1"},
-        FenErrorCase{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e3 0 1", FenField::EnPassant,
-                     "Invalid FEN: en passant square: expected \"-\" or the square on rank 6 that a black pawn has "
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e3 0 1",
+                     FenField::EnPassant,
+                     "Invalid FEN: en passant square: expected \"-\" or the square on rank 6 that "
+                     "a black pawn has "
                      "just passed with a two-square advance, found \"e3\""},
-        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq e3 0 1", FenField::EnPassant,
-                     "Invalid FEN: en passant square: expected \"-\" or the square on rank 3 that a white pawn has "
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq e3 0 1",
+                     FenField::EnPassant,
+                     "Invalid FEN: en passant square: expected \"-\" or the square on rank 3 that "
+                     "a white pawn has "
                      "just passed with a two-square advance, found \"e3\""},
-        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - -1 1", FenField::HalfmoveClock,
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - -1 1",
+                     FenField::HalfmoveClock,
                      "Invalid FEN: halfmove clock: expected a whole number from 0, found \"-1\""},
-        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0", FenField::FullmoveNumber,
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0",
+                     FenField::FullmoveNumber,
                      "Invalid FEN: fullmove number: expected a whole number from 1, found \"0\""},
-        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 99999999999", FenField::FullmoveNumber,
-                     "Invalid FEN: fullmove number: expected a whole number from 1, found \"99999999999\""}));
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 99999999999",
+                     FenField::FullmoveNumber,
+                     "Invalid FEN: fullmove number: expected a whole number from 1, found "
+                     "\"99999999999\""}));
 
 }  // namespace
 }  // namespace vevuru::chess

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "chess/position.h"
-#include "chess/replay.h"
+#include "chess/position.hpp"
+#include "chess/replay.hpp"
 
 namespace vevuru::chess {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 using Moves = std::vector<std::string>;
 
 TEST(ToEpdTest, KeepsTheFirstFourFields) {
-  EXPECT_EQ(toEpd(startFen), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  EXPECT_EQ(toEpd(kStartFen), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   EXPECT_EQ(toEpd("8/8/8/8/8/8/8/8 w"), "8/8/8/8/8/8/8/8 w");
   EXPECT_EQ(toEpd(""), "");
 }
@@ -41,7 +41,8 @@ TEST_P(ReplayTest, Replays) {
     std::visit([&](const auto& failure) { EXPECT_EQ(failure.message(), c.error); }, result.error());
     return;
   }
-  ASSERT_TRUE(result.ok()) << std::visit([](const auto& failure) { return failure.message(); }, result.error());
+  ASSERT_TRUE(result.ok()) << std::visit([](const auto& failure) { return failure.message(); },
+                                         result.error());
   const std::size_t plies = static_cast<std::size_t>(c.plyIndex + 1);
   EXPECT_EQ(result->sanHistory.size(), plies);
   EXPECT_EQ(result->uciHistory.size(), plies);
@@ -63,34 +64,68 @@ TEST_P(ReplayTest, Replays) {
   }
 }
 
-const Moves promotionLine = {"e4", "d5", "exd5", "c6", "dxc6", "Nf6", "cxb7", "Nbd7", "bxa8=Q"};
+const Moves kPromotionLine = {"e4", "d5", "exd5", "c6", "dxc6", "Nf6", "cxb7", "Nbd7", "bxa8=Q"};
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, ReplayTest,
     testing::Values(
-        ReplayCase{.name = "NothingPlayedOfAnEmptyLine", .moves = {}, .plyIndex = -1, .fen = std::string(startFen)},
-        ReplayCase{.name = "NothingPlayedOfALine", .moves = {"e4", "e5"}, .plyIndex = -1, .fen = std::string(startFen)},
-        ReplayCase{.name = "IndexEqualToTheLength", .moves = {"e4", "e5"}, .plyIndex = 2,
+        ReplayCase{.name = "NothingPlayedOfAnEmptyLine",
+                   .moves = {},
+                   .plyIndex = -1,
+                   .fen = std::string(kStartFen)},
+        ReplayCase{.name = "NothingPlayedOfALine",
+                   .moves = {"e4", "e5"},
+                   .plyIndex = -1,
+                   .fen = std::string(kStartFen)},
+        ReplayCase{.name = "IndexEqualToTheLength",
+                   .moves = {"e4", "e5"},
+                   .plyIndex = 2,
                    .error = "plyIndex 2 out of range for a 2-ply line"},
-        ReplayCase{.name = "IndexBelowMinusOne", .moves = {"e4", "e5"}, .plyIndex = -2,
+        ReplayCase{.name = "IndexBelowMinusOne",
+                   .moves = {"e4", "e5"},
+                   .plyIndex = -2,
                    .error = "plyIndex -2 out of range for a 2-ply line"},
-        ReplayCase{.name = "EmptyLineAcceptsOnlyMinusOne", .moves = {}, .plyIndex = 0,
+        ReplayCase{.name = "EmptyLineAcceptsOnlyMinusOne",
+                   .moves = {},
+                   .plyIndex = 0,
                    .error = "plyIndex 0 out of range for a 0-ply line"},
-        ReplayCase{.name = "IllegalSecondMove", .moves = {"e4", "e4"}, .plyIndex = 1,
-                   .error = "Illegal move \"e4\" at ply 2: no legal move matches it in this position"},
-        ReplayCase{.name = "TextThatIsNoMove", .moves = {"e4", "castle"}, .plyIndex = 1,
-                   .error = "Illegal move \"castle\" at ply 2: not a move in SAN or from-to squares"},
-        ReplayCase{.name = "StopsBeforeAnIllegalThirdMove", .moves = {"e4", "e5", "e5"}, .plyIndex = 1,
-                   .fen = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", .san = {"e4", "e5"}},
-        ReplayCase{.name = "WritesTheCheckMarkThatWasLeftOut", .moves = {"e4", "f5", "Qh5"}, .plyIndex = 2,
+        ReplayCase{
+            .name = "IllegalSecondMove",
+            .moves = {"e4", "e4"},
+            .plyIndex = 1,
+            .error = "Illegal move \"e4\" at ply 2: no legal move matches it in this position"},
+        ReplayCase{
+            .name = "TextThatIsNoMove",
+            .moves = {"e4", "castle"},
+            .plyIndex = 1,
+            .error = "Illegal move \"castle\" at ply 2: not a move in SAN or from-to squares"},
+        ReplayCase{.name = "StopsBeforeAnIllegalThirdMove",
+                   .moves = {"e4", "e5", "e5"},
+                   .plyIndex = 1,
+                   .fen = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2",
+                   .san = {"e4", "e5"}},
+        ReplayCase{.name = "WritesTheCheckMarkThatWasLeftOut",
+                   .moves = {"e4", "f5", "Qh5"},
+                   .plyIndex = 2,
                    .san = {"e4", "f5", "Qh5+"}},
-        ReplayCase{.name = "ReadsLenientForms", .moves = {"e2e4", "e7e5", "Ng1f3", "Nc6", "Bc4", "Nf6", "0-0"},
-                   .plyIndex = 6, .san = {"e4", "e5", "Nf3", "Nc6", "Bc4", "Nf6", "O-O"}, .lastUci = "e1g1"},
-        ReplayCase{.name = "NoEnPassantSquareWithoutACapture", .moves = {"e4"}, .plyIndex = 0, .lastUci = "e2e4",
+        ReplayCase{.name = "ReadsLenientForms",
+                   .moves = {"e2e4", "e7e5", "Ng1f3", "Nc6", "Bc4", "Nf6", "0-0"},
+                   .plyIndex = 6,
+                   .san = {"e4", "e5", "Nf3", "Nc6", "Bc4", "Nf6", "O-O"},
+                   .lastUci = "e1g1"},
+        ReplayCase{.name = "NoEnPassantSquareWithoutACapture",
+                   .moves = {"e4"},
+                   .plyIndex = 0,
+                   .lastUci = "e2e4",
                    .lastEpd = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -"},
-        ReplayCase{.name = "EnPassantSquareForALegalCapture", .moves = {"e4", "a6", "e5", "d5"}, .plyIndex = 3,
-                   .lastUci = "d7d5", .lastEpd = "rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6"},
-        ReplayCase{.name = "PromotionGivesFiveCharacterUci", .moves = promotionLine, .plyIndex = 8,
+        ReplayCase{.name = "EnPassantSquareForALegalCapture",
+                   .moves = {"e4", "a6", "e5", "d5"},
+                   .plyIndex = 3,
+                   .lastUci = "d7d5",
+                   .lastEpd = "rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6"},
+        ReplayCase{.name = "PromotionGivesFiveCharacterUci",
+                   .moves = kPromotionLine,
+                   .plyIndex = 8,
                    .lastUci = "b7a8q"}),
     [](const testing::TestParamInfo<ReplayCase>& row) { return row.param.name; });
 

@@ -1,8 +1,8 @@
-#include "answer.h"
+#include "answer.hpp"
 
 #include <utility>
 
-#include "json.h"
+#include "json.hpp"
 
 namespace vevuru::wasm {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "answer.h"
-#include "book/book_index.h"
-#include "book/classifier.h"
-#include "json.h"
+#include "answer.hpp"
+#include "book/book_index.hpp"
+#include "book/classifier.hpp"
+#include "json.hpp"
 
 using namespace vevuru;
 using vevuru::wasm::answer;

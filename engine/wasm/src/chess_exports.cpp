@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "answer.h"
-#include "chess/play.h"
-#include "chess/position.h"
-#include "chess/replay.h"
-#include "chess/types.h"
-#include "json.h"
+#include "answer.hpp"
+#include "chess/play.hpp"
+#include "chess/position.hpp"
+#include "chess/replay.hpp"
+#include "chess/types.hpp"
+#include "json.hpp"
 
 using namespace vevuru;
 using vevuru::wasm::answer;
@@ -76,8 +76,8 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_play_san(const char* fenText, std::size_
   auto position = chess::Position::fromFen(argument(fenText, fenLength));
   if (!position) return invalidFen(position.error());
   std::string_view san = argument(sanText, sanLength);
-  auto played = chess::playSan(*position, san,
-                               lenient ? chess::SanMode::Lenient : chess::SanMode::Strict);
+  auto played =
+      chess::playSan(*position, san, lenient ? chess::SanMode::Lenient : chess::SanMode::Strict);
   if (!played) {
     return failure("IllegalMove",
                    "Illegal move \"" + std::string(san) + "\": " + played.error().reason);
@@ -103,10 +103,10 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_piece_at(const char* fenText, std::size_
   JsonWriter json;
   json.beginObject().key("piece");
   if (std::optional<chess::Piece> piece = position->pieceAt(*square)) {
-    static constexpr std::string_view typeLetters = "pnbrqk";  // in PieceType order
+    static constexpr std::string_view kTypeLetters = "pnbrqk";  // in PieceType order
     json.beginObject();
     json.key("color").value(piece->color == chess::Color::White ? "w" : "b");
-    json.key("type").value(typeLetters.substr(static_cast<std::size_t>(piece->type), 1));
+    json.key("type").value(kTypeLetters.substr(static_cast<std::size_t>(piece->type), 1));
     json.endObject();
   } else {
     json.null();
@@ -119,7 +119,8 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_piece_at(const char* fenText, std::size_
 EMSCRIPTEN_KEEPALIVE const char* vevuru_replay_line(const char* sanMovesJson,
                                                     std::size_t sanMovesLength, int plyIndex) {
   std::optional<Json> request = Json::parse(argument(sanMovesJson, sanMovesLength));
-  std::optional<std::vector<std::string>> sanMoves = request ? request->takeStrings() : std::nullopt;
+  std::optional<std::vector<std::string>> sanMoves =
+      request ? request->takeStrings() : std::nullopt;
   if (!sanMoves) return notTexts();
 
   auto replay = chess::replayLine(*sanMoves, plyIndex);

@@ -1,4 +1,4 @@
-#include "json.h"
+#include "json.hpp"
 
 #include <charconv>
 
@@ -17,10 +17,10 @@ class JsonParser {
   }
 
  private:
-  static constexpr int maxDepth = 32;
+  static constexpr int kMaxDepth = 32;
 
   std::optional<Json> value(int depth) {
-    if (depth > maxDepth) return std::nullopt;
+    if (depth > kMaxDepth) return std::nullopt;
     skipSpace();
     if (at_ >= text_.size()) return std::nullopt;
     switch (text_[at_]) {
@@ -130,14 +130,30 @@ class JsonParser {
       if (c != '\\') return std::nullopt;  // a control character
       if (at_ >= text_.size()) return std::nullopt;
       switch (text_[at_++]) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           std::optional<char32_t> unit = hex4();
           if (!unit) return std::nullopt;
@@ -302,17 +318,27 @@ JsonWriter& JsonWriter::value(std::string_view text) {
   out_ += '"';
   for (char c : text) {
     switch (c) {
-      case '"': out_ += "\\\""; break;
-      case '\\': out_ += "\\\\"; break;
-      case '\n': out_ += "\\n"; break;
-      case '\r': out_ += "\\r"; break;
-      case '\t': out_ += "\\t"; break;
+      case '"':
+        out_ += "\\\"";
+        break;
+      case '\\':
+        out_ += "\\\\";
+        break;
+      case '\n':
+        out_ += "\\n";
+        break;
+      case '\r':
+        out_ += "\\r";
+        break;
+      case '\t':
+        out_ += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
-          static constexpr char hex[] = "0123456789abcdef";
+          static constexpr char kHexDigits[] = "0123456789abcdef";
           out_ += "\\u00";
-          out_ += hex[(c >> 4) & 0xF];
-          out_ += hex[c & 0xF];
+          out_ += kHexDigits[(c >> 4) & 0xF];
+          out_ += kHexDigits[c & 0xF];
         } else {
           out_ += c;
         }

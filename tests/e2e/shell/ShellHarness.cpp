@@ -96,7 +96,9 @@ std::optional<Process> waitForOtherChild(pid_t known, const std::filesystem::pat
   pollUntil(limit, [&] {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
       const std::string name = entry.path().filename();
-      if (name.find_first_not_of("0123456789") != std::string::npos || name == std::to_string(known)) continue;
+      if (name.find_first_not_of("0123456789") != std::string::npos ||
+          name == std::to_string(known))
+        continue;
       const std::string stat = readAll(entry.path() / "stat");
       const auto close = stat.rfind(')');
       if (close == std::string::npos) continue;
@@ -140,7 +142,8 @@ std::optional<unsigned long> Desktop::cardinal(Window window, const char* proper
   unsigned char* data = nullptr;
   const Atom atom = XInternAtom(display_, property, False);
   if (XGetWindowProperty(display_, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                         &after, &data) != Success || data == nullptr) {
+                         &after, &data) != Success ||
+      data == nullptr) {
     return std::nullopt;
   }
   const unsigned long value = items == 1 ? *reinterpret_cast<unsigned long*>(data) : 0;
@@ -155,7 +158,8 @@ std::optional<Window> Desktop::waitForWindow(pid_t pid, std::chrono::millisecond
     XSync(display_, False);
     for (const Window window : topLevels()) {
       XWindowAttributes attributes{};
-      if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable)
+      if (!XGetWindowAttributes(display_, window, &attributes) ||
+          attributes.map_state != IsViewable)
         continue;
       if (cardinal(window, "_NET_WM_PID") == static_cast<unsigned long>(pid)) {
         found = window;
@@ -200,7 +204,8 @@ std::vector<unsigned long> Desktop::icon(Window window) const {
   unsigned char* data = nullptr;
   const Atom atom = XInternAtom(display_, "_NET_WM_ICON", False);
   if (XGetWindowProperty(display_, window, atom, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
-                         &items, &after, &data) != Success || data == nullptr) {
+                         &items, &after, &data) != Success ||
+      data == nullptr) {
     return {};
   }
   // Format-32 properties arrive as longs; only the low 32 bits carry the value.
@@ -221,17 +226,20 @@ Rgb Desktop::pixel(Window window, int x, int y) const {
 }
 
 Rgb Desktop::waitForPixel(Window window, int x, int y, const std::vector<Rgb>& wanted,
-                         std::chrono::milliseconds limit) const {
+                          std::chrono::milliseconds limit) const {
   Rgb seen{};
-  waitForPixelWhere(window, x, y, [&](Rgb colour) {
-    seen = colour;
-    return std::find(wanted.begin(), wanted.end(), colour) != wanted.end();
-  }, limit);
+  waitForPixelWhere(
+      window, x, y,
+      [&](Rgb colour) {
+        seen = colour;
+        return std::find(wanted.begin(), wanted.end(), colour) != wanted.end();
+      },
+      limit);
   return seen;
 }
 
 bool Desktop::waitForPixelWhere(Window window, int x, int y, const std::function<bool(Rgb)>& check,
-                               std::chrono::milliseconds limit) const {
+                                std::chrono::milliseconds limit) const {
   return pollUntil(limit, [&] { return check(pixel(window, x, y)); });
 }
 

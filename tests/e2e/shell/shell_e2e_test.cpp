@@ -113,7 +113,8 @@ TEST_F(ShellTest, StartUpFailuresEndWithCode101AndNoWindow) {
   } cases[] = {
       {"the context cannot be built", kFailingContextShell, environment()},
       {"no display to open the window on", kShell, {{"DISPLAY", ""}, {"HOME", home_.string()}}},
-      {"the data folder cannot be created", kShell,
+      {"the data folder cannot be created",
+       kShell,
        {{"HOME", home_.string()}, {"XDG_DATA_HOME", (home_ / "a-file" / "data").string()}}},
   };
   for (const auto& c : cases) {

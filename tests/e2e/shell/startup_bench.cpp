@@ -28,14 +28,16 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   adoptOrphans();
   const Desktop screen;
-  const auto home = std::filesystem::temp_directory_path() / ("vevuru-startup-" + std::to_string(getpid()));
+  const auto home =
+      std::filesystem::temp_directory_path() / ("vevuru-startup-" + std::to_string(getpid()));
   std::vector<double> millis;
   for (int run = 0; run < runs; ++run) {
     const auto started = std::chrono::steady_clock::now();
     const Process shell = start(VEVURU_SHELL, {}, {{"XDG_DATA_HOME", home.string()}});
     const auto window = screen.waitForWindow(shell.pid, 30s);
     const bool painted = window && screen.waitForPixelWhere(*window, 2, 2, isPageBackground);
-    const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    const auto elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     if (window) screen.close(*window);
     shell.waitForExit();
     if (!painted) {

@@ -3,14 +3,15 @@
 
 #include <filesystem>
 
-#include "build_book.h"
+#include "book_builder/build_book.hpp"
 
 namespace {
 
 void BM_BuildBook(benchmark::State& state) {
   const auto book = std::filesystem::temp_directory_path() / "book_build_bench" / "openings.db";
   for (auto _ : state) {
-    const auto summary = vevuru::book_builder::buildBook(VEVURU_OPENINGS_DATA, book, "1970-01-01T00:00:00.000Z");
+    const auto summary =
+        vevuru::book_builder::buildBook(VEVURU_OPENINGS_DATA, book, "1970-01-01T00:00:00.000Z");
     if (!summary) state.SkipWithError(summary.error().message.c_str());
   }
   std::filesystem::remove_all(book.parent_path());

@@ -1,4 +1,4 @@
-#include "book_file.h"
+#include "book_builder/book_file.hpp"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -67,7 +67,9 @@ class Writer {
  public:
   explicit Writer(sqlite3* db) : db_(db) {}
 
-  bool run(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  bool run(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
 
   Statement prepare(const char* sql) {
     sqlite3_stmt* statement = nullptr;
@@ -89,7 +91,8 @@ class Writer {
 
  private:
   static bool bind(sqlite3_stmt* statement, int index, const std::string& text) {
-    return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                             SQLITE_TRANSIENT) == SQLITE_OK;
   }
   static bool bind(sqlite3_stmt* statement, int index, const char* text) {
     return sqlite3_bind_text(statement, index, text, -1, SQLITE_STATIC) == SQLITE_OK;
@@ -101,38 +104,46 @@ class Writer {
     return text ? bind(statement, index, *text) : sqlite3_bind_null(statement, index) == SQLITE_OK;
   }
   static bool bind(sqlite3_stmt* statement, int index, const std::optional<int>& number) {
-    return number ? bind(statement, index, static_cast<long long>(*number)) : sqlite3_bind_null(statement, index) == SQLITE_OK;
+    return number ? bind(statement, index, static_cast<long long>(*number))
+                  : sqlite3_bind_null(statement, index) == SQLITE_OK;
   }
 
   sqlite3* db_;
 };
 
-bool writeTables(Writer& writer, const std::vector<BookLine>& lines, const std::string& importedAt) {
+bool writeTables(Writer& writer, const std::vector<BookLine>& lines,
+                 const std::string& importedAt) {
   if (!writer.run(schema) || !writer.run("BEGIN")) return false;
   const Statement opening = writer.prepare(
-      "INSERT INTO openings (id, eco, family, name, variation, aliases, san_moves, uci_moves, epd_final, parent_id, "
-      "source, ply_count, side_to_move, is_main_line) VALUES (?, ?, ?, ?, ?, '[]', ?, ?, ?, ?, ?, ?, ?, ?)");
-  const Statement position =
-      writer.prepare("INSERT INTO opening_positions (opening_id, ply, san, uci, epd) VALUES (?, ?, ?, ?, ?)");
+      "INSERT INTO openings (id, eco, family, name, variation, aliases, san_moves, uci_moves, "
+      "epd_final, parent_id, "
+      "source, ply_count, side_to_move, is_main_line) VALUES (?, ?, ?, ?, ?, '[]', ?, ?, ?, ?, ?, "
+      "?, ?, ?)");
+  const Statement position = writer.prepare(
+      "INSERT INTO opening_positions (opening_id, ply, san, uci, epd) VALUES (?, ?, ?, ?, ?)");
   const Statement meta = writer.prepare("INSERT INTO meta (key, value) VALUES (?, ?)");
   for (const BookLine& line : lines) {
     const auto plies = static_cast<long long>(line.san.size());
-    if (!writer.insert(opening.get(), static_cast<long long>(line.id), line.eco, line.family, line.name,
-                       line.variation, joinMoves(line.san), joinMoves(line.uci), line.epd.back(), line.parentId, lineSource,
-                       plies, std::string(1, line.sideToMove), static_cast<long long>(line.isMainLine))) {
+    if (!writer.insert(opening.get(), static_cast<long long>(line.id), line.eco, line.family,
+                       line.name, line.variation, joinMoves(line.san), joinMoves(line.uci),
+                       line.epd.back(), line.parentId, lineSource, plies,
+                       std::string(1, line.sideToMove), static_cast<long long>(line.isMainLine))) {
       return false;
     }
     for (long long ply = 1; ply <= plies; ++ply) {
       const auto k = static_cast<std::size_t>(ply - 1);
-      if (!writer.insert(position.get(), static_cast<long long>(line.id), ply, line.san[k], line.uci[k], line.epd[k])) {
+      if (!writer.insert(position.get(), static_cast<long long>(line.id), ply, line.san[k],
+                         line.uci[k], line.epd[k])) {
         return false;
       }
     }
   }
   const std::string lineCount = std::to_string(lines.size());
   return writer.insert(meta.get(), "source", "lichess-org/chess-openings") &&
-         writer.insert(meta.get(), "license", "CC0-1.0") && writer.insert(meta.get(), "importedAt", importedAt) &&
-         writer.insert(meta.get(), "lineCount", lineCount) && writer.run(indexes) && writer.run("COMMIT");
+         writer.insert(meta.get(), "license", "CC0-1.0") &&
+         writer.insert(meta.get(), "importedAt", importedAt) &&
+         writer.insert(meta.get(), "lineCount", lineCount) && writer.run(indexes) &&
+         writer.run("COMMIT");
 }
 
 void removeQuietly(const std::filesystem::path& path) {
@@ -142,11 +153,13 @@ void removeQuietly(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<BuildError> writeBookFile(const std::vector<BookLine>& lines, const std::string& importedAt,
+std::optional<BuildError> writeBookFile(const std::vector<BookLine>& lines,
+                                        const std::string& importedAt,
                                         const std::filesystem::path& file) {
   std::error_code error;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-  if (error) return BuildError{file.parent_path().string() + ": cannot be created: " + error.message()};
+  if (error)
+    return BuildError{file.parent_path().string() + ": cannot be created: " + error.message()};
 
   // Several build folders may build the book at the same time; each writes a file of its own.
   std::filesystem::path aside = file;
@@ -158,7 +171,8 @@ std::optional<BuildError> writeBookFile(const std::vector<BookLine>& lines, cons
   std::optional<BuildError> failure;
   {
     sqlite3* handle = nullptr;
-    const int opened = sqlite3_open_v2(aside.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened = sqlite3_open_v2(aside.c_str(), &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     const Database db(handle);
     Writer writer(db.get());
     if (opened != SQLITE_OK || !writeTables(writer, lines, importedAt)) {

@@ -1,10 +1,10 @@
-#include "book_lines.h"
+#include "book_builder/book_lines.hpp"
 
 #include <algorithm>
 #include <map>
 
-#include "chess/play.h"
-#include "chess/replay.h"
+#include "chess/play.hpp"
+#include "chess/replay.hpp"
 
 namespace vevuru::book_builder {
 
@@ -17,14 +17,15 @@ chess::Failure<BuildError> rowError(const DataSetRow& row, const std::string& pr
 }
 
 bool isEcoCode(const std::string& eco) {
-  return eco.size() == 3 && eco[0] >= 'A' && eco[0] <= 'E' && eco[1] >= '0' && eco[1] <= '9' && eco[2] >= '0' &&
-         eco[2] <= '9';
+  return eco.size() == 3 && eco[0] >= 'A' && eco[0] <= 'E' && eco[1] >= '0' && eco[1] <= '9' &&
+         eco[2] >= '0' && eco[2] <= '9';
 }
 
 std::vector<std::string> splitParts(const std::string& variation) {
   std::vector<std::string> parts;
   std::size_t start = 0;
-  for (std::size_t comma; (comma = variation.find(", ", start)) != std::string::npos; start = comma + 2) {
+  for (std::size_t comma; (comma = variation.find(", ", start)) != std::string::npos;
+       start = comma + 2) {
     parts.push_back(variation.substr(start, comma - start));
   }
   parts.push_back(variation.substr(start));
@@ -34,7 +35,8 @@ std::vector<std::string> splitParts(const std::string& variation) {
 // Move numbers ("12." or "12...") carry no move.
 bool isMoveNumber(const std::string& token) {
   const std::size_t digits = token.find_first_not_of("0123456789");
-  return digits != 0 && digits != std::string::npos && token.find_first_not_of('.', digits) == std::string::npos;
+  return digits != 0 && digits != std::string::npos &&
+         token.find_first_not_of('.', digits) == std::string::npos;
 }
 
 // Names the row, splits its name and plays its moves.
@@ -51,14 +53,16 @@ chess::Result<BookLine, BuildError> readLine(const DataSetRow& row) {
   if (line.family.empty()) return rowError(row, "name \"" + row.name + "\" has no family name");
   if (colon != std::string::npos) {
     if (row.name.compare(colon, 2, ": ") != 0) {
-      return rowError(row, "name \"" + row.name + "\": the family must be followed by \": \" and the variation");
+      return rowError(row, "name \"" + row.name +
+                               "\": the family must be followed by \": \" and the variation");
     }
     line.variation = row.name.substr(colon + 2);
     if (line.variation->find(':') != std::string::npos) {
       return rowError(row, "name \"" + row.name + "\": a variation cannot contain \":\"");
     }
     for (const std::string& part : splitParts(*line.variation)) {
-      if (part.empty()) return rowError(row, "name \"" + row.name + "\" has an empty variation name");
+      if (part.empty())
+        return rowError(row, "name \"" + row.name + "\" has an empty variation name");
     }
   }
   line.isMainLine = !line.variation || line.variation->find(',') == std::string::npos;

@@ -1,4 +1,4 @@
-#include "data_set.h"
+#include "book_builder/data_set.hpp"
 
 #include <fstream>
 
@@ -7,7 +7,7 @@ namespace vevuru::book_builder {
 namespace {
 
 constexpr const char* fileNames[] = {"a.tsv", "b.tsv", "c.tsv", "d.tsv", "e.tsv"};
-constexpr std::string_view header = "eco\tname\tpgn";
+constexpr std::string_view kHeader = "eco\tname\tpgn";
 
 std::vector<std::string> splitTabs(const std::string& line) {
   std::vector<std::string> columns;
@@ -21,7 +21,8 @@ std::vector<std::string> splitTabs(const std::string& line) {
 
 }  // namespace
 
-chess::Result<std::vector<DataSetRow>, BuildError> readDataSet(const std::filesystem::path& folder) {
+chess::Result<std::vector<DataSetRow>, BuildError> readDataSet(
+    const std::filesystem::path& folder) {
   std::vector<DataSetRow> rows;
   for (const char* fileName : fileNames) {
     const std::filesystem::path path = folder / fileName;
@@ -36,18 +37,21 @@ chess::Result<std::vector<DataSetRow>, BuildError> readDataSet(const std::filesy
       return true;
     };
     // An empty file fails here too: it would otherwise pass for a file that has no rows.
-    if (!readLine() || text != header) {
-      return chess::fail(BuildError{path.string() + ":1: expected the header \"eco<TAB>name<TAB>pgn\""});
+    if (!readLine() || text != kHeader) {
+      return chess::fail(
+          BuildError{path.string() + ":1: expected the header \"eco<TAB>name<TAB>pgn\""});
     }
     while (readLine()) {
       if (text.empty()) continue;
       const std::string where = path.string() + ":" + std::to_string(lineNumber);
       std::vector<std::string> columns = splitTabs(text);
       if (columns.size() != 3) {
-        return chess::fail(BuildError{where + ": expected 3 tab-separated columns (eco, name, pgn), found " +
-                                      std::to_string(columns.size())});
+        return chess::fail(
+            BuildError{where + ": expected 3 tab-separated columns (eco, name, pgn), found " +
+                       std::to_string(columns.size())});
       }
-      rows.push_back({path.string(), lineNumber, std::move(columns[0]), std::move(columns[1]), std::move(columns[2])});
+      rows.push_back({path.string(), lineNumber, std::move(columns[0]), std::move(columns[1]),
+                      std::move(columns[2])});
     }
     if (in.bad()) return chess::fail(BuildError{path.string() + ": cannot be read"});
   }

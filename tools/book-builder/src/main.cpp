@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "build_book.h"
-#include "imported_at.h"
+#include "book_builder/build_book.hpp"
+#include "book_builder/imported_at.hpp"
 
 int main(int argc, char** argv) {
   using namespace vevuru::book_builder;
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "book-builder: %s\n", summary.error().message.c_str());
     return 1;
   }
-  std::printf("book-builder: wrote %s (%zu lines, %zu positions, imported at %s)\n", argv[2], summary->lines,
-              summary->positions, importedAt->c_str());
+  std::printf("book-builder: wrote %s (%zu lines, %zu positions, imported at %s)\n", argv[2],
+              summary->lines, summary->positions, importedAt->c_str());
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "book_lines.h"
+#include "book_builder/book_lines.hpp"
 
 namespace vevuru::book_builder {
 namespace {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <map>
 
-#include "build_book.h"
+#include "book_builder/build_book.hpp"
 
 namespace vevuru::book_builder {
 namespace {
@@ -20,7 +20,8 @@ class BuildTest : public testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::path(testing::TempDir()) /
-            ("book-builder-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("book-builder-" +
+             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "data");
     fs::create_directories(root_ / "out");
@@ -46,7 +47,8 @@ class BuildTest : public testing::Test {
   fs::path root_;
 };
 
-const std::string goodRows = "A00\tAmar Opening\t1. Nh3\nA00\tAmar Opening: Paris Gambit\t1. Nh3 d5 2. g3 e5 3. f4\n";
+const std::string goodRows =
+    "A00\tAmar Opening\t1. Nh3\nA00\tAmar Opening: Paris Gambit\t1. Nh3 d5 2. g3 e5 3. f4\n";
 
 struct FaultCase {
   const char* name;
@@ -74,19 +76,25 @@ TEST_P(BuildFaultTest, NamesTheFaultAndLeavesNoFile) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, BuildFaultTest,
     testing::Values(
-        FaultCase{"UnplayableMove", "a.tsv", goodRows + "A00\tAmar Opening: Gent\t1. Nh3 d5 2. Nh3\n",
-                  "{data}/a.tsv:4: move 3 \"Nh3\" cannot be played: no legal move matches it in this position"},
-        FaultCase{"TextThatIsNoMove", "d.tsv", "D00\tQueen's Pawn Game\t1. d4 d5 2. ??\n",
-                  "{data}/d.tsv:2: move 3 \"??\" cannot be played: not a move in SAN or from-to squares"},
+        FaultCase{"UnplayableMove", "a.tsv",
+                  goodRows + "A00\tAmar Opening: Gent\t1. Nh3 d5 2. Nh3\n",
+                  "{data}/a.tsv:4: move 3 \"Nh3\" cannot be played: no legal move matches it in "
+                  "this position"},
+        FaultCase{
+            "TextThatIsNoMove", "d.tsv", "D00\tQueen's Pawn Game\t1. d4 d5 2. ??\n",
+            "{data}/d.tsv:2: move 3 \"??\" cannot be played: not a move in SAN or from-to squares"},
         FaultCase{"BadEco", "a.tsv", "F00\tAmar Opening\t1. Nh3\n",
                   "{data}/a.tsv:2: ECO code \"F00\" is not a letter A-E followed by two digits"},
-        FaultCase{"VariationWithColon", "a.tsv", "A00\tAmar Opening: Paris: Gent\t1. Nh3\n",
-                  "{data}/a.tsv:2: name \"Amar Opening: Paris: Gent\": a variation cannot contain \":\""},
+        FaultCase{
+            "VariationWithColon", "a.tsv", "A00\tAmar Opening: Paris: Gent\t1. Nh3\n",
+            "{data}/a.tsv:2: name \"Amar Opening: Paris: Gent\": a variation cannot contain \":\""},
         FaultCase{"EmptyVariationName", "a.tsv", "A00\tAmar Opening: Paris, \t1. Nh3\n",
                   "{data}/a.tsv:2: name \"Amar Opening: Paris, \" has an empty variation name"},
         FaultCase{"DuplicateMoves", "a.tsv", goodRows + "A01\tNimzo-Larsen Attack\t1. Nh3\n",
-                  "{data}/a.tsv:4: the same moves as {data}/a.tsv:2 (\"Amar Opening\"); no two lines may share their moves"},
-        FaultCase{"NoMoves", "b.tsv", "B00\tKing's Pawn\t\n", "{data}/b.tsv:2: the line has no moves"},
+                  "{data}/a.tsv:4: the same moves as {data}/a.tsv:2 (\"Amar Opening\"); no two "
+                  "lines may share their moves"},
+        FaultCase{"NoMoves", "b.tsv", "B00\tKing's Pawn\t\n",
+                  "{data}/b.tsv:2: the line has no moves"},
         FaultCase{"WrongColumns", "c.tsv", "C00\tFrench Defense\n",
                   "{data}/c.tsv:2: expected 3 tab-separated columns (eco, name, pgn), found 2"}),
     [](const testing::TestParamInfo<FaultCase>& row) { return row.param.name; });
@@ -98,7 +106,8 @@ TEST_F(BuildTest, RefusesAFileWithoutItsHeader) {
     std::ofstream(root_ / "data" / "e.tsv") << content;
     const auto result = build();
     ASSERT_FALSE(result.ok()) << '"' << content << '"';
-    EXPECT_EQ(result.error().message, (root_ / "data" / "e.tsv").string() + ":1: expected the header \"eco<TAB>name<TAB>pgn\"");
+    EXPECT_EQ(result.error().message, (root_ / "data" / "e.tsv").string() +
+                                          ":1: expected the header \"eco<TAB>name<TAB>pgn\"");
   }
 }
 

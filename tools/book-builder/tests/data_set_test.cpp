@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "chess/play.h"
-#include "data_set.h"
+#include "book_builder/data_set.hpp"
+#include "chess/play.hpp"
 
 namespace vevuru::book_builder {
 namespace {

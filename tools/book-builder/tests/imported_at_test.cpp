@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "imported_at.h"
+#include "book_builder/imported_at.hpp"
 
 namespace vevuru::book_builder {
 namespace {
@@ -10,8 +10,10 @@ TEST(ImportedAtTest, FormatsSourceDateEpochAsUtcWithMilliseconds) {
     const char* epoch;
     const char* text;
   };
-  for (const Case& c : {Case{"0", "1970-01-01T00:00:00.000Z"}, Case{"1781656723", "2026-06-17T00:38:43.000Z"},
-                        Case{"951782400", "2000-02-29T00:00:00.000Z"}, Case{"253402300799", "9999-12-31T23:59:59.000Z"}}) {
+  for (const Case& c :
+       {Case{"0", "1970-01-01T00:00:00.000Z"}, Case{"1781656723", "2026-06-17T00:38:43.000Z"},
+        Case{"951782400", "2000-02-29T00:00:00.000Z"},
+        Case{"253402300799", "9999-12-31T23:59:59.000Z"}}) {
     const auto importedAt = importedAtFrom(c.epoch);
     ASSERT_TRUE(importedAt.ok()) << c.epoch << ": " << importedAt.error().message;
     EXPECT_EQ(*importedAt, c.text);
@@ -29,7 +31,8 @@ TEST(ImportedAtTest, RefusesWhatIsNoWholeNumberOfSeconds) {
     const auto importedAt = importedAtFrom(epoch);
     ASSERT_FALSE(importedAt.ok()) << epoch;
     EXPECT_EQ(importedAt.error().message,
-              "SOURCE_DATE_EPOCH must be whole seconds since 1970-01-01 UTC, found \"" + std::string(epoch) + "\"");
+              "SOURCE_DATE_EPOCH must be whole seconds since 1970-01-01 UTC, found \"" +
+                  std::string(epoch) + "\"");
   }
 }
 

@@ -1,4 +1,4 @@
-#include "book/book_file.h"
+#include "book/book_file.hpp"
 
 #include <sqlite3.h>
 

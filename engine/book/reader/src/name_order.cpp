@@ -1,4 +1,4 @@
-#include "book/name_order.h"
+#include "book/name_order.hpp"
 
 #include <unicode/ucol.h>
 

@@ -1,0 +1,112 @@
+// The book index: a move trie keyed by UCI text, lines by id, lines by position key and the root
+// line of every family. Built once from the lines in load order and never changed afterwards.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "book/opening_line.hpp"
+
+namespace vevuru::book {
+
+struct MoveTrieNode;
+
+// One move out of a trie node.
+struct TrieEdge {
+  std::string uci;
+  std::string san;  // the node's SAN for this move as the book writes it; empty when none was given
+  const MoveTrieNode* node;
+};
+
+// The position after one sequence of moves that begins some line.
+struct MoveTrieNode {
+  // In creation order: the load order of the first line that made the move here.
+  std::vector<TrieEdge> children;
+  std::vector<const OpeningLine*> endingLines;  // lines whose moves end exactly here, in load order
+  int passCount = 0;                            // lines passing through or ending here
+  // Where the lines of this subtree (passCount of them) begin in the index's trie order.
+  std::uint32_t subtreeBegin = 0;
+
+  const TrieEdge* child(const std::string& uci) const;
+};
+
+// A line stands in the keyed position after `ply` (1-based) of its plies.
+struct EpdIndexEntry {
+  const OpeningLine* line;
+  int ply;
+};
+
+// A line and its place in the trie order.
+struct TrieOrderedLine {
+  const OpeningLine* line;
+  std::uint32_t trieIndex;
+};
+
+class BookIndex {
+ public:
+  BookIndex(BookIndex&&) = default;
+  BookIndex& operator=(BookIndex&&) = default;
+  // Everything inside points into the index's own lines and nodes, so it is never copied.
+  BookIndex(const BookIndex&) = delete;
+  BookIndex& operator=(const BookIndex&) = delete;
+
+  const MoveTrieNode& root() const { return nodes_.front(); }
+  // The lines in load order.
+  std::span<const OpeningLine> lines() const { return lines_; }
+  // Null when no line has this id.
+  const OpeningLine* byId(int id) const;
+  // The shortest family-level line of the family (smallest id among equally short ones); null for
+  // a family without family-level lines.
+  const OpeningLine* byFamilyRoot(const std::string& family) const;
+  // Every (line, ply) standing in the keyed position: lines in load order, plies ascending.
+  std::span<const EpdIndexEntry> epdIndex(std::string_view key) const;
+
+  // Every line ending at the node or below it. Explicit-stack order: a node's ending lines, then
+  // its children with the one created last taken first. That order visits each subtree whole, so
+  // the lines of every node are one slice of the root's order, kept ready at build time.
+  std::span<const OpeningLine* const> collectLines(const MoveTrieNode& node) const;
+  // All lines by byPlyThenName (fewer plies, then name), equal ones in trie order: any node's
+  // lines taken from here in this order are its collected lines after a stable sort.
+  std::span<const TrieOrderedLine> linesByPlyThenName() const { return byPlyThenName_; }
+
+  std::size_t nodeCountBesidesRoot() const { return nodes_.size() - 1; }
+  std::size_t epdKeyCount() const { return epdIndex_.size(); }
+
+ private:
+  friend BookIndex buildBookIndex(std::vector<OpeningLine> lines);
+  BookIndex() = default;
+
+  std::vector<OpeningLine> lines_;
+  std::deque<MoveTrieNode> nodes_;  // a deque, so that nodes keep their addresses as it grows
+  std::unordered_map<int, const OpeningLine*> byId_;
+  // Keys view the lines' own position keys, which the index owns and never changes.
+  std::unordered_map<std::string_view, std::vector<EpdIndexEntry>> epdIndex_;
+  std::unordered_map<std::string, const OpeningLine*> byFamilyRoot_;
+  std::vector<const OpeningLine*> trieOrder_;
+  std::vector<TrieOrderedLine> byPlyThenName_;
+};
+
+// One pass over the lines, which must be in load order (ascending id).
+BookIndex buildBookIndex(std::vector<OpeningLine> lines);
+
+struct TrieWalk {
+  const MoveTrieNode* node;
+  int depth;  // the number of moves followed
+};
+
+// Follows the moves while the trie has a child for them; stops at the first move it has not.
+TrieWalk walkTrie(const MoveTrieNode& from, std::span<const std::string> moves);
+
+// True when `a` is no longer than `b` and equals its first elements.
+bool isPrefix(std::span<const std::string> a, std::span<const std::string> b);
+
+// Fewer plies first, then the name in locale-aware order (by rank).
+bool byPlyThenName(const OpeningLine* a, const OpeningLine* b);
+
+}  // namespace vevuru::book

@@ -1,0 +1,81 @@
+// Where a line of played moves stands in the opening book: the named line that describes it,
+// whether that is specific enough to lock onto, the variations further on, the book moves that
+// follow, and whether the moves left the book or finished the selected line.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "book/book_index.hpp"
+#include "book/opening_line.hpp"
+
+namespace vevuru::book {
+
+// The three histories have one entry per played ply from the standard start position; the SAN
+// history is never shorter than the UCI history.
+struct ClassificationInput {
+  std::vector<std::string> sanHistory;
+  std::vector<std::string> uciHistory;
+  std::vector<std::string> epdHistory;
+  std::optional<int> selectedOpeningId;
+  std::optional<int> selectedVariationId;
+};
+
+struct NextBookMove {
+  std::string san;  // as the book writes it; the UCI text when the trie holds no SAN for it
+  std::string uci;
+  const OpeningLine* representative;  // the shortest line behind the move; null when there is none
+  int lineCount;                      // the lines that continue with this move
+};
+
+struct LastBookMove {
+  std::string san;  // as played
+  int ply;          // 1-based
+};
+
+struct BookState {
+  const OpeningLine* currentClassification = nullptr;
+  bool isActiveOpeningLocked = false;
+  const OpeningLine* activeOpening = nullptr;
+  const OpeningLine* activeVariation = nullptr;
+  std::vector<const OpeningLine*> availableVariations;
+  std::vector<NextBookMove> nextBookMoves;
+  std::optional<LastBookMove> lastBookMove;
+  const OpeningLine* lastBookOpening = nullptr;
+  const OpeningLine* lastBookVariation = nullptr;
+  bool isOffBook = false;
+  std::optional<int> offBookAtPly;
+  bool isBookCompleted = false;
+  std::optional<std::string> completedOpeningName;
+  std::optional<std::string> completedVariationName;
+};
+
+BookState classifyPosition(const ClassificationInput& input, const BookIndex& book);
+
+// A specificity rank of at least this locks the classification.
+inline constexpr int kLockThreshold = 2;
+
+// 0 family-level line of a generic family, 1 variation of a generic family, 2 family-level line
+// of any other family, 3 variation without a comma, 4 variation path with a comma.
+int specificityRank(const OpeningLine& line);
+
+// The family's root line, or the line itself when its family has none.
+const OpeningLine& familyRootOf(const OpeningLine& line, const BookIndex& book);
+
+// Whether `candidate` beats `best` among lines ending at the same trie node: ending at the key,
+// then having a variation, then being a main line, then the smaller id.
+bool preferLine(const OpeningLine& candidate, const OpeningLine& best,
+                std::optional<std::string_view> key);
+
+// The line ending deepest along the first `depthLimit` moves (no longer than that), chosen
+// between lines of the same node by preferLine; null when no line ends on the way.
+const OpeningLine* deepestNamedLine(const BookIndex& book, std::span<const std::string> moves,
+                                    int depthLimit, std::optional<std::string_view> key);
+
+// The book moves from the node, most lines first, equal counts in creation order.
+std::vector<NextBookMove> nextBookMovesAt(const BookIndex& book, const MoveTrieNode& node);
+
+}  // namespace vevuru::book

@@ -1,0 +1,26 @@
+// Lines for the book tests: the real book, read once, and small hand-made lines.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "book/book_index.hpp"
+#include "book/classifier.hpp"
+#include "book/opening_line.hpp"
+
+namespace vevuru::book::testing {
+
+// data/openings.db with its names ranked, indexed once for the whole test run.
+const BookIndex& realBook();
+
+// A hand-made line; the SAN, UCI and position keys are the given moves themselves.
+OpeningLine fixtureLine(int id, std::string family, std::optional<std::string> variation,
+                        std::vector<std::string> moves);
+
+// The classification input for SAN moves played from the start position.
+ClassificationInput playedInput(const std::vector<std::string>& san,
+                                std::optional<int> openingId = std::nullopt,
+                                std::optional<int> variationId = std::nullopt);
+
+}  // namespace vevuru::book::testing

@@ -1,0 +1,58 @@
+#include "platform/app/ChannelComponent.hpp"
+
+#include <charconv>
+
+namespace vevuru::platform {
+
+std::optional<std::uint32_t> parseChannelReference(std::string_view text) {
+  if (!text.starts_with(kChannelReferencePrefix)) return std::nullopt;
+  text.remove_prefix(kChannelReferencePrefix.size());
+  std::uint32_t id = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return id;
+}
+
+Channel::Channel(std::shared_ptr<ChannelComponent> hub, std::uint32_t callbackId)
+    : hub_(std::move(hub)),
+      callbackId_(callbackId),
+      nextIndex_(std::make_shared<std::atomic<std::uint64_t>>(0)) {}
+
+void Channel::send(nlohmann::json message) const {
+  hub_->deliver(callbackId_,
+                {{"index", nextIndex_->fetch_add(1)}, {"message", std::move(message)}});
+}
+
+void Channel::close() const {
+  hub_->deliver(callbackId_, {{"index", nextIndex_->fetch_add(1)}, {"end", true}});
+}
+
+ChannelComponent::ChannelComponent() : Component(std::string(kName)) {
+  define("fetch", [this](CommandCall& call) { fetch(call); });
+}
+
+void ChannelComponent::deliver(std::uint32_t callbackId, nlohmann::json payload) {
+  const std::lock_guard lock(mutex_);
+  queue_.push_back({{"id", callbackId}, {"payload", std::move(payload)}});
+  flushLocked();
+}
+
+void ChannelComponent::reset() {
+  const std::lock_guard lock(mutex_);
+  queue_ = nlohmann::json::array();
+  pending_.reset();
+}
+
+void ChannelComponent::fetch(const CommandCall& call) {
+  const std::lock_guard lock(mutex_);
+  pending_ = call.responder();
+  flushLocked();
+}
+
+void ChannelComponent::flushLocked() {
+  if (!pending_ || queue_.empty()) return;
+  pending_->resolve(std::exchange(queue_, nlohmann::json::array()));
+  pending_.reset();
+}
+
+}  // namespace vevuru::platform

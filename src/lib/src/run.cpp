@@ -1,0 +1,56 @@
+#include "chess_vevuru_lib/run.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "chess_vevuru_lib/ContextThread.hpp"
+#include "config/EmbeddedAssets.hpp"
+#include "config/ShellConfiguration.hpp"
+#include "platform/app/Application.hpp"
+#include "platform/app/ExitCode.hpp"
+#include "platform/process/ProcessComponent.hpp"
+
+namespace vevuru::chess_vevuru_lib {
+
+namespace {
+
+[[noreturn]] void stop(const char* what, const std::exception& failure) {
+  std::fprintf(stderr, "vevuru: %s: %s\n", what, failure.what());
+  std::exit(vevuru::platform::kExitFailure);
+}
+
+}  // namespace
+
+void run() {
+  const auto& assets = vevuru::config::embeddedAssets();
+  runBuildingContext([&] { return vevuru::config::buildApplicationContext(assets); });
+}
+
+void runBuildingContext(const ContextBuild& build) {
+  namespace platform = vevuru::platform;
+
+  // Every framework default, plus the process component. The setup step that registers the
+  // update component joins the builder here once that component exists.
+  platform::ApplicationBuilder builder;
+  builder.component(platform::process::createProcessComponent());
+
+  platform::ApplicationContext context;
+  try {
+    context = buildOnContextThread(build);
+  } catch (const ContextThreadStartError& failure) {
+    stop("start-up failed", failure);
+  } catch (const ContextBuildError& failure) {
+    std::fprintf(stderr, "vevuru: %s\n", failure.what());
+    std::exit(platform::kExitFailure);
+  }
+
+  std::unique_ptr<platform::Application> app;
+  try {
+    app = builder.build(std::move(context));
+  } catch (const std::exception& failure) {
+    stop("building the application failed", failure);
+  }
+  app->run([](const platform::RunEvent&) {});
+}
+
+}  // namespace vevuru::chess_vevuru_lib
