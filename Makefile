@@ -33,8 +33,13 @@ build: native
 deps:
 	@scripts/install-deps
 
+# Configured again only when its settings change; between changes the build reconfigures itself
+# whenever a CMakeLists.txt does.
+NATIVE_SETTINGS := -DOPENINGS_DATA=$(OPENINGS_DATA)
+WASM_SETTINGS :=
 configure: deps
-	@cmake --preset native -B $(NATIVE_DIR) -DOPENINGS_DATA="$(OPENINGS_DATA)" > /dev/null
+	@[[ "$$(cat $(NATIVE_DIR)/settings 2>/dev/null)" == '$(NATIVE_SETTINGS)' ]] || \
+	  { cmake --preset native -B $(NATIVE_DIR) $(NATIVE_SETTINGS) > /dev/null && echo '$(NATIVE_SETTINGS)' > $(NATIVE_DIR)/settings; }
 
 # The opening book alone (data/openings.db).
 book: configure
@@ -45,16 +50,28 @@ page-inputs: configure
 	cmake --build $(NATIVE_DIR) --target page-inputs
 
 wasm: deps
-	@cmake --preset wasm -B $(WASM_DIR) > /dev/null
+	@[[ -f $(WASM_DIR)/CMakeCache.txt && "$$(cat $(WASM_DIR)/settings 2>/dev/null)" == '$(WASM_SETTINGS)' ]] || \
+	  { cmake --preset wasm -B $(WASM_DIR) $(WASM_SETTINGS) > /dev/null && echo '$(WASM_SETTINGS)' > $(WASM_DIR)/settings; }
 	cmake --build $(WASM_DIR)
 
+# The page is built again only when its settings changed or something it is made from is newer
+# than its last build, so that an unchanged tree repacks no assets and relinks nothing.
+PAGE_SETTINGS :=
+PAGE_STAMP := $(NATIVE_DIR)/page.stamp
+PAGE_SOURCES := page package.json package-lock.json tsconfig.json vite.config.ts data/openings.db \
+  icons/64x64.png $(WASM_DIR)/engine/wasm/vevuru_engine.wasm $(WASM_DIR)/engine/wasm/vevuru_engine.js
 page: page-inputs wasm
-	npm run build
+	@if [[ -d dist && "$$(cat $(PAGE_STAMP) 2>/dev/null)" == 'built $(PAGE_SETTINGS)' && \
+	      -z "$$(find $(PAGE_SOURCES) -newer $(PAGE_STAMP) -print -quit)" ]]; then \
+	  echo "page: dist/ is up to date"; \
+	else env $(PAGE_SETTINGS) npm run build && echo 'built $(PAGE_SETTINGS)' > $(PAGE_STAMP); fi
 
 native: page
 	cmake --build $(NATIVE_DIR)
 
 bench: native
+	@start=$$(date +%s%N); $(MAKE) --no-print-directory -s build > /dev/null; \
+	  echo "== a build with nothing changed (what a second make run costs before the window opens): $$(( ($$(date +%s%N) - start) / 1000000 )) ms"
 	@for b in $$(find $(NATIVE_DIR) -name "*_bench" -type f -executable | sort); do echo "== $$b"; "$$b"; done
 	node scripts/bench-page.mjs
 	node scripts/bench-engine.mjs
