@@ -1,4 +1,4 @@
 import './styles.css'
-import { renderPage } from './board/renderPage'
+import { renderPage } from './app'
 
 renderPage()

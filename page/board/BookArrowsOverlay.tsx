@@ -21,7 +21,6 @@ const arrowSource = (state: BookStore): ArrowSource => ({
   selectedVariationId: state.selectedVariationId,
   book: state.book,
   searchQuery: state.searchQuery,
-  currentSANHistory: state.currentSANHistory,
 })
 
 function BookArrowsLayer() {

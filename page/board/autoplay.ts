@@ -1,4 +1,4 @@
-import type { BookIndex } from '../book/bookIndex'
+import type { BookIndex } from '../book'
 
 export interface AutoplayInputs {
   readonly book: BookIndex | null

@@ -1,9 +1,8 @@
 // One recompute of the board's book arrows, and its two explorer parts, on the real book through
 // the real main store, at a few positions:  npx vitest bench --run page/board/bookArrows.bench.ts
 import { bench, describe } from 'vitest'
-import { candidateContinuations, groupCandidates } from '../explorer/candidates'
-import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
-import { storeAfter } from '../testing/storeOnBook'
+import { candidateContinuations, groupCandidates } from './candidates'
+import { loadBuiltEngine, openBuiltBook, storeAfter } from '../testing'
 import { arrowInputsOf, bookArrows } from './bookArrows'
 
 await loadBuiltEngine()

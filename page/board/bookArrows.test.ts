@@ -1,9 +1,6 @@
 import { beforeAll, describe, expect, test } from 'vitest'
-import { startFen } from '../book/chess'
-import type { OpeningLine } from '../book/openingLine'
-import type { OpeningRepository } from '../book/repository'
-import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
-import { storeAfter } from '../testing/storeOnBook'
+import { startFen, type OpeningLine, type OpeningRepository } from '../book'
+import { loadBuiltEngine, openBuiltBook, storeAfter } from '../testing'
 import { arrowInputsOf, bookArrows, maxSecondaryArrows, type ArrowInputs } from './bookArrows'
 
 const ruyLopez = 2562

@@ -1,9 +1,8 @@
 import { fenStringToPositionObject } from 'react-chessboard'
-import type { NextBookMove } from '../book/classifier'
-import type { OpeningLine } from '../book/openingLine'
-import { candidateContinuations, groupCandidates } from '../explorer/candidates'
+import type { NextBookMove, OpeningLine } from '../book'
+import { candidateContinuations, groupCandidates } from './candidates'
 import type { BookStoreFields } from './bookStore'
-import { displayedLines, explorerMode } from './explorerMode'
+import { displayedLines, isStudying } from './displayedLines'
 
 export type ArrowColor = 'green' | 'orange'
 
@@ -49,10 +48,9 @@ export type ArrowSource = Pick<
   | 'selectedVariationId'
   | 'book'
   | 'searchQuery'
-  | 'currentSANHistory'
 >
 
-/** The line on display, and the studied opening's variations in study mode, else the book's. */
+/** The line on display, and the studied opening's variations while it is studied, else the book's. */
 export function arrowInputsOf(state: ArrowSource): ArrowInputs {
   const displayed = displayedLines(state)
   return {
@@ -61,7 +59,7 @@ export function arrowInputsOf(state: ArrowSource): ArrowInputs {
     currentEpd: state.epdHistory.at(-1) ?? null,
     displayedVariation: displayed.variation,
     displayedOpening: displayed.opening,
-    candidates: explorerMode(state) === 'study' ? state.studyVariations : state.bookState.availableVariations,
+    candidates: isStudying(state) ? state.studyVariations : state.bookState.availableVariations,
     nextBookMoves: state.bookState.nextBookMoves,
   }
 }

@@ -1,7 +1,6 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest'
-import { startFen } from '../book/chess'
-import type { OpeningRepository } from '../book/repository'
-import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
+import { startFen, type OpeningRepository } from '../book'
+import { loadBuiltEngine, openBuiltBook } from '../testing'
 import { createBookStore, stepDelayMs, type BookStore } from './bookStore'
 
 // Lines of the shipped book used below.

@@ -1,13 +1,23 @@
 import { useStore } from 'zustand'
 import { createStore, type StoreApi } from 'zustand/vanilla'
-import { buildBookIndex, type BookIndex } from '../book/bookIndex'
-import { replayLine, startFen, toEpd, type ReplayResult } from '../book/chess'
-import { ChessGame } from '../book/chessGame'
-import { classifyPosition, emptyBookState, type BookState } from '../book/classifier'
-import { isEngineLoaded, loadEngine } from '../book/engine'
-import type { OpeningLine } from '../book/openingLine'
-import { openOpeningRepository, type OpeningRepository } from '../book/repository'
-import { timed } from '../book/timed'
+import {
+  buildBookIndex,
+  ChessGame,
+  classifyPosition,
+  emptyBookState,
+  isEngineLoaded,
+  loadEngine,
+  openOpeningRepository,
+  replayLine,
+  startFen,
+  timed,
+  toEpd,
+  type BookIndex,
+  type BookState,
+  type OpeningLine,
+  type OpeningRepository,
+  type ReplayResult,
+} from '../book'
 import { dueAutoplayMove } from './autoplay'
 import {
   customLineFailureText,

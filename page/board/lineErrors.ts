@@ -1,4 +1,4 @@
-import { ReplayError } from '../book/chess'
+import { ReplayError } from '../book'
 
 // The sentences the main store keeps for its failures: those of the explorer's error banner, and
 // the text of the error screen after a failed book load.

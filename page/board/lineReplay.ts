@@ -1,4 +1,4 @@
-import type { ReplayResult } from '../book/chess'
+import type { ReplayResult } from '../book'
 
 /** The three move histories of a line, one entry per ply from the start position. */
 export interface LineHistories {

@@ -1,5 +1,5 @@
 import { beforeAll, describe, expect, it } from 'vitest'
-import { loadBuiltEngine } from '../testing/nodeBook'
+import { loadBuiltEngine } from '../testing'
 import { buildBookIndex } from './bookIndex'
 import { classifyPosition } from './classifier'
 import type { OpeningLine } from './openingLine'

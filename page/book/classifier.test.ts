@@ -1,5 +1,5 @@
 import { beforeAll, describe, expect, it } from 'vitest'
-import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
+import { loadBuiltEngine, openBuiltBook } from '../testing'
 import { buildBookIndex, type BookIndex } from './bookIndex'
 import { replayLine } from './chess'
 import { classifyPosition, emptyBookState, type ClassificationInput } from './classifier'

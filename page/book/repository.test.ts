@@ -1,6 +1,6 @@
 import initSqlJs from 'sql.js'
 import { beforeAll, describe, expect, test } from 'vitest'
-import { builtBookSources, openBuiltBook } from '../testing/nodeBook'
+import { builtBookSources, openBuiltBook } from '../testing'
 import type { OpeningLine } from './openingLine'
 import { openOpeningRepository, type OpeningRepository } from './repository'
 

@@ -1,5 +1,5 @@
 import { useId } from 'react'
-import { useBookStore } from '../board/bookStore'
+import { useBookStore } from '../board'
 import { offBookMessage } from './offBookMessage'
 
 /** Off the book, with the ways back; or every book move of the line played; or nothing. */

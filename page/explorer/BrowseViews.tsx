@@ -1,5 +1,5 @@
 import { useId } from 'react'
-import { useBookStore } from '../board/bookStore'
+import { useBookStore } from '../board'
 import { LineButton } from './LineButton'
 import { SectionHeading } from './look'
 

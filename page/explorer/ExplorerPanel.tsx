@@ -1,6 +1,6 @@
 import { Fragment } from 'react'
-import { useBookStore } from '../board/bookStore'
-import { explorerMode, type ExplorerMode } from '../board/explorerMode'
+import { useBookStore } from '../board'
+import { explorerMode, type ExplorerMode } from './explorerMode'
 import { BookStatusBanner } from './BookStatusBanner'
 import { BrowseHint, RecommendedList } from './BrowseViews'
 import { ErrorBanner } from './ErrorBanner'
@@ -8,11 +8,13 @@ import { FilteredView } from './FilteredView'
 import { SearchBox } from './SearchBox'
 import { SearchResults } from './SearchResults'
 import { StudyView } from './StudyView'
+import { useExplorerSlots } from './slots'
 
 /** The right-hand column: the header with its switches and the search box, then the body of the current mode. */
 export function ExplorerPanel() {
   const mode = useBookStore(explorerMode)
   const lineError = useBookStore((state) => state.lineError)
+  const { headerControls } = useExplorerSlots()
 
   return (
     <div className="flex h-full flex-col">
@@ -21,7 +23,7 @@ export function ExplorerPanel() {
           <h2 className="text-xl font-bold text-slate-50">Opening Books</h2>
           <div className="flex items-center gap-3">
             <OverlaySwitch />
-            {/* Then, in this order: the "Practice" button, the updates button and the account button. */}
+            {headerControls}
           </div>
         </div>
         <div className="mt-3">

@@ -1,5 +1,5 @@
 import { useId } from 'react'
-import { useBookStore } from '../board/bookStore'
+import { useBookStore } from '../board'
 import { BookStatusBanner } from './BookStatusBanner'
 import { LineButton } from './LineButton'
 import { cardClass, EcoBadge, SectionHeading } from './look'

@@ -1,9 +1,8 @@
 import { useEffect, useMemo, useRef, useState, type PointerEvent } from 'react'
 import { createPortal } from 'react-dom'
 import { Chessboard, type ChessboardOptions } from 'react-chessboard'
-import { useBookStore } from '../board/bookStore'
-import type { OpeningLine } from '../book/openingLine'
-import type { CandidateGroup } from './candidates'
+import { useBookStore, type CandidateGroup } from '../board'
+import type { OpeningLine } from '../book'
 import { finalFenOf, previewHoverDelayMs, previewPlacement, previewWidthPx, type Point } from './finalPosition'
 import { EcoBadge } from './look'
 

@@ -1,4 +1,4 @@
-import type { OpeningLine } from '../book/openingLine'
+import type { OpeningLine } from '../book'
 import { EcoBadge } from './look'
 import { firstMovesText } from './moveText'
 

@@ -1,5 +1,5 @@
 import { useId, useMemo } from 'react'
-import { useBookStore } from '../board/bookStore'
+import { useBookStore } from '../board'
 import { cardClass, SectionHeading } from './look'
 import { fullLineText } from './moveText'
 

@@ -1,5 +1,5 @@
-import { MovePairs } from '../board/MovePairs'
-import type { OpeningLine } from '../book/openingLine'
+import { MovePairs } from '../board'
+import type { OpeningLine } from '../book'
 import { commonPrefixLength } from './lineComparison'
 import { moveLabel } from './moveText'
 

@@ -1,12 +1,11 @@
 import { useId, useMemo, type KeyboardEvent } from 'react'
-import { useBookStore } from '../board/bookStore'
-import type { NextBookMove } from '../book/classifier'
-import type { OpeningLine } from '../book/openingLine'
-import { candidateContinuations, groupCandidates, type CandidateGroup } from './candidates'
+import { useBookStore, candidateContinuations, groupCandidates, type CandidateGroup } from '../board'
+import type { NextBookMove, OpeningLine } from '../book'
 import { FinalPositionPreview } from './FinalPositionPreview'
 import { cardClass, EcoBadge, SectionHeading } from './look'
 import { nextMovesView } from './nextMovesView'
 import { useDisplayedLines } from './useDisplayedLines'
+import { useExplorerSlots } from './slots'
 
 /** Groups listed under "Variations from here". */
 export const maxVariationRows = 25
@@ -118,6 +117,7 @@ interface VariationRowProps {
 /** One group of variations: its moves from here, its name, and its buttons. The row itself selects it. */
 export function VariationRow({ group, active, onSelect, onPlay }: VariationRowProps) {
   const { line, nextMoveSan, nextMoveSequenceSan: sequence } = group.item
+  const { variationStar } = useExplorerSlots()
   // Only keys pressed on the row itself; the buttons inside handle their own.
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.target !== event.currentTarget || (event.key !== 'Enter' && event.key !== ' ')) return
@@ -146,7 +146,7 @@ export function VariationRow({ group, active, onSelect, onPlay }: VariationRowPr
         {group.lineCount > 1 && <span className="shrink-0 text-xs text-slate-400">· {group.lineCount} lines</span>}
       </span>
       <EcoBadge eco={line.eco} />
-      {/* The favourite-variation button of the line goes here. */}
+      {variationStar(line.id)}
       <FinalPositionPreview group={group} />
       <button
         type="button"

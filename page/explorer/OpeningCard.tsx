@@ -1,9 +1,10 @@
-import { useBookStore } from '../board/bookStore'
+import { useBookStore } from '../board'
 import { commonPrefixLength } from './lineComparison'
 import { LineMoves } from './LineMoves'
 import { cardClass, EcoBadge, SectionHeading } from './look'
 import { openingBookHeading } from './moveText'
 import { useDisplayedLines } from './useDisplayedLines'
+import { useExplorerSlots } from './slots'
 
 /** The line on display (the variation when there is one) and the studied opening's main line. */
 export function OpeningCard() {
@@ -11,6 +12,7 @@ export function OpeningCard() {
   const playedSan = useBookStore((state) => state.currentSANHistory)
   const clickedMoveIndex = useBookStore((state) => state.clickedMoveIndex)
   const jumpToLineMove = useBookStore((state) => state.jumpToLineMove)
+  const { openingStar } = useExplorerSlots()
   const header = variation ?? opening
 
   if (!header) {
@@ -25,7 +27,7 @@ export function OpeningCard() {
       <div className="flex items-center gap-2">
         <EcoBadge eco={header.eco} />
         <h3 className="min-w-0 text-lg font-semibold text-slate-50">{header.name}</h3>
-        {/* The favourite-opening button of the header line goes here, at the right end. */}
+        <div className="ml-auto">{openingStar(header.id)}</div>
       </div>
       {opening && opening.san.length > 0 && (
         <div className="mt-3 flex flex-col gap-2">

@@ -1,4 +1,4 @@
-import { useBookStore } from '../board/bookStore'
+import { useBookStore } from '../board'
 
 /** The search field; the store searches the book for every edit and keeps only the newest answer. */
 export function SearchBox() {

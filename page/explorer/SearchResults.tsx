@@ -1,11 +1,13 @@
-import { useBookStore } from '../board/bookStore'
+import { useBookStore } from '../board'
 import { LineButton } from './LineButton'
+import { useExplorerSlots } from './slots'
 
 /** The lines found for the newest search, in the book's ranking. */
 export function SearchResults() {
   const searchResults = useBookStore((state) => state.searchResults)
   const searchQuery = useBookStore((state) => state.searchQuery)
   const selectOpening = useBookStore((state) => state.selectOpening)
+  const { variationStar } = useExplorerSlots()
 
   if (searchResults.length === 0) {
     return <p className="text-sm text-slate-400 italic">No openings match “{searchQuery.trim()}”.</p>
@@ -17,7 +19,7 @@ export function SearchResults() {
           <div className="min-w-0 flex-1">
             <LineButton line={line} onClick={() => selectOpening(line.id)} />
           </div>
-          {/* The favourite-variation button goes here, for variation lines only. */}
+          {line.variation !== null && variationStar(line.id)}
         </li>
       ))}
     </ul>

@@ -1,4 +1,4 @@
-import { useBookStore } from '../board/bookStore'
+import { useBookStore } from '../board'
 import { BookStatusBanner } from './BookStatusBanner'
 import { LineDetails } from './LineDetails'
 import { NextMovesPanel } from './NextMovesPanel'

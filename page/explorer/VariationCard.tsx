@@ -1,15 +1,17 @@
-import { useBookStore } from '../board/bookStore'
-import type { OpeningLine } from '../book/openingLine'
+import { useBookStore } from '../board'
+import type { OpeningLine } from '../book'
 import { firstDifference } from './lineComparison'
 import { LineMoves } from './LineMoves'
 import { cardClass, EcoBadge } from './look'
 import { moveLabel, variationHeading } from './moveText'
+import { useExplorerSlots } from './slots'
 
 /** The displayed variation: its moves, where it leaves the main line, and the autoplay switches. */
 export function VariationCard({ variation, mainLine }: { variation: OpeningLine; mainLine: OpeningLine | null }) {
   const playedSan = useBookStore((state) => state.currentSANHistory)
   const clickedMoveIndex = useBookStore((state) => state.clickedMoveIndex)
   const jumpToLineMove = useBookStore((state) => state.jumpToLineMove)
+  const { variationStar } = useExplorerSlots()
 
   return (
     <section className={cardClass}>
@@ -18,7 +20,7 @@ export function VariationCard({ variation, mainLine }: { variation: OpeningLine;
           {variationHeading(variation.variation ?? variation.name)}
         </h3>
         <EcoBadge eco={variation.eco} />
-        {/* The favourite-variation button of the variation goes here. */}
+        {variationStar(variation.id)}
       </div>
       <div className="mt-2">
         <LineMoves

@@ -1,7 +1,6 @@
 import { beforeAll, beforeEach, describe, expect, test } from 'vitest'
-import { startFen } from '../book/chess'
-import type { OpeningLine } from '../book/openingLine'
-import { loadBuiltEngine } from '../testing/nodeBook'
+import { startFen, type OpeningLine } from '../book'
+import { loadBuiltEngine } from '../testing'
 import { finalFenCache, finalFenOf, previewPlacement, previewWidthPx } from './finalPosition'
 
 beforeAll(loadBuiltEngine)

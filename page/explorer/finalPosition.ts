@@ -1,5 +1,4 @@
-import { replayLine } from '../book/chess'
-import type { OpeningLine } from '../book/openingLine'
+import { replayLine, type OpeningLine } from '../book'
 
 /** The FEN after each line's last move, by line id, kept for the page's life; only successful replays. */
 export const finalFenCache = new Map<number, string>()

@@ -1,10 +1,7 @@
 import { beforeAll, describe, expect, test } from 'vitest'
-import { displayedLines } from '../board/explorerMode'
-import type { OpeningLine } from '../book/openingLine'
-import type { OpeningRepository } from '../book/repository'
-import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
-import { storeAfter } from '../testing/storeOnBook'
-import { candidateContinuations } from './candidates'
+import { displayedLines, candidateContinuations } from '../board'
+import type { OpeningLine, OpeningRepository } from '../book'
+import { loadBuiltEngine, openBuiltBook, storeAfter } from '../testing'
 import { nextMovesView } from './nextMovesView'
 
 const ruyLopez = 2562

@@ -1,6 +1,5 @@
-import type { NextBookMove } from '../book/classifier'
-import type { OpeningLine } from '../book/openingLine'
-import type { VariationCandidate } from './candidates'
+import type { NextBookMove, OpeningLine } from '../book'
+import type { VariationCandidate } from '../board'
 
 /** What the "Next book moves" area shows for the displayed variation. */
 export type NextMovesView =

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest'
-import type { OpeningLine } from '../book/openingLine'
+import type { OpeningLine } from '../book'
 import { offBookMessage } from './offBookMessage'
 
 const named = (name: string) => ({ name }) as OpeningLine

@@ -1,4 +1,4 @@
-import type { BookState } from '../book/classifier'
+import type { BookState } from '../book'
 import { moveLabel } from './moveText'
 
 type OffBookFacts = Pick<BookState, 'offBookAtPly' | 'lastBookMove' | 'lastBookOpening' | 'lastBookVariation'>

@@ -1,7 +1,6 @@
 import { useMemo } from 'react'
 import { useShallow } from 'zustand/react/shallow'
-import { useBookStore } from '../board/bookStore'
-import { displayedLines, type DisplayedLines } from '../board/explorerMode'
+import { useBookStore, displayedLines, type DisplayedLines } from '../board'
 
 /** The opening and variation on display, derived again only when the book, book state or selection change. */
 export function useDisplayedLines(): DisplayedLines {

@@ -4,8 +4,7 @@ import { readFile } from 'node:fs/promises'
 import { createRequire } from 'node:module'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { loadEngine } from '../book/engine'
-import { openOpeningRepository, type BookSources, type OpeningRepository } from '../book/repository'
+import { loadEngine, openOpeningRepository, type BookSources, type OpeningRepository } from '../book'
 
 const repoRoot = fileURLToPath(new URL('../..', import.meta.url))
 

@@ -1,7 +1,7 @@
 // A main store on the real book, brought to a position the way a user gets there, for tests and
 // benchmarks that read what the store derives.
-import { createBookStore } from '../board/bookStore'
-import type { OpeningRepository } from '../book/repository'
+import { createBookStore } from '../board'
+import type { OpeningRepository } from '../book'
 
 export interface StoreSetup {
   /** Selected first; the store then asks for its study variations, which arrive a moment later. */

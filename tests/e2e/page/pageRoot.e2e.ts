@@ -1,8 +1,6 @@
 import { mkdtemp, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
-import tailwindcss from '@tailwindcss/vite'
-import react from '@vitejs/plugin-react'
 import type { Page } from 'playwright-core'
 import { build } from 'vite'
 import { afterAll, beforeAll, describe, expect, test } from 'vitest'
@@ -80,10 +78,10 @@ describe('the error boundary', () => {
   beforeAll(async () => {
     built = await mkdtemp(path.join(tmpdir(), 'render-error-'))
     await build({
-      configFile: false,
+      // The page's own build settings: the error boundary comes with the page's public module.
+      configFile: path.resolve('vite.config.ts'),
       logLevel: 'warn',
       root: path.resolve('tests/e2e/page/render-error'),
-      plugins: [react(), tailwindcss()],
       build: { outDir: built, emptyOutDir: true },
     })
   })

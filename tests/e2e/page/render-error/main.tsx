@@ -3,7 +3,7 @@
 import '../../../../page/styles.css'
 import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
-import { ErrorBoundary } from '../../../../page/board/ErrorBoundary'
+import { ErrorBoundary } from '../../../../page/app'
 
 function BrokenDialog(): never {
   throw new Error('The dialog could not be drawn.')

@@ -4,7 +4,7 @@ import path from 'node:path'
 import { build } from 'vite'
 import { afterAll, beforeAll } from 'vitest'
 import type { StoreApi } from 'zustand'
-import type { BookStore } from '../../../../page/board/bookStore'
+import type { BookStore } from '../../../../page/board'
 
 /** The window of a store page, as scripts evaluated in it see it. */
 export type StoreWindow = Window & { bookStore: StoreApi<BookStore> }

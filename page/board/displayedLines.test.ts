@@ -1,38 +1,12 @@
 import { beforeAll, describe, expect, test } from 'vitest'
-import { emptyBookState } from '../book/classifier'
-import type { OpeningLine } from '../book/openingLine'
-import type { OpeningRepository } from '../book/repository'
-import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
-import { storeAfter } from '../testing/storeOnBook'
-import { displayedLines, explorerMode, type ExplorerModeInputs } from './explorerMode'
+import { emptyBookState, type OpeningLine, type OpeningRepository } from '../book'
+import { loadBuiltEngine, openBuiltBook, storeAfter } from '../testing'
+import { displayedLines } from './displayedLines'
 
 // Lines of the shipped book used below.
 const sicilian = 1162
 const najdorf = 1522
 const ruyLopez = 2562
-
-describe('explorerMode', () => {
-  const offBook = { ...emptyBookState, isOffBook: true }
-  const inputs = (changes: Partial<ExplorerModeInputs>): ExplorerModeInputs => ({
-    bookState: emptyBookState,
-    searchQuery: '',
-    selectedOpeningId: null,
-    currentSANHistory: [],
-    ...changes,
-  })
-
-  test.each([
-    ['no moves, no selection, no search', {}, 'browse'],
-    ['one move without a selection', { currentSANHistory: ['e4'] }, 'filtered'],
-    ['an opening selected, moves or not', { selectedOpeningId: sicilian, currentSANHistory: ['e4'] }, 'study'],
-    ['a search typed over a selection', { searchQuery: ' najdorf', selectedOpeningId: sicilian }, 'search'],
-    ['a search of blanks only, no selection', { searchQuery: '   ' }, 'browse'],
-    ['a search of blanks only with an opening selected', { searchQuery: ' \t ', selectedOpeningId: sicilian }, 'study'],
-    ['off book with a search typed', { bookState: offBook, searchQuery: 'sicilian', currentSANHistory: ['h4'] }, 'offBook'],
-  ] as const)('%s: %s', (_, changes, mode) => {
-    expect(explorerMode(inputs(changes))).toBe(mode)
-  })
-})
 
 describe('displayedLines', () => {
   let repository: OpeningRepository

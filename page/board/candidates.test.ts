@@ -1,7 +1,6 @@
 import { beforeAll, describe, expect, test } from 'vitest'
-import type { OpeningLine } from '../book/openingLine'
-import type { OpeningRepository } from '../book/repository'
-import { openBuiltBook } from '../testing/nodeBook'
+import type { OpeningLine, OpeningRepository } from '../book'
+import { openBuiltBook } from '../testing'
 import { candidateContinuations, groupCandidates, moveSequence, normalizeLabel } from './candidates'
 
 // Lines of the shipped book used below.

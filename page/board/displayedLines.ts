@@ -1,30 +1,9 @@
-import type { BookIndex } from '../book/bookIndex'
-import type { BookState } from '../book/classifier'
-import type { OpeningLine } from '../book/openingLine'
-
-/** Which body the explorer panel shows. */
-export type ExplorerMode = 'offBook' | 'search' | 'study' | 'filtered' | 'browse'
+import type { BookIndex, BookState, OpeningLine } from '../book'
 
 /** The opening and the variation that the explorer panels and the board's arrows treat as the line on display. */
 export interface DisplayedLines {
   readonly opening: OpeningLine | null
   readonly variation: OpeningLine | null
-}
-
-export interface ExplorerModeInputs {
-  readonly bookState: BookState
-  readonly searchQuery: string
-  readonly selectedOpeningId: number | null
-  readonly currentSANHistory: readonly string[]
-}
-
-/** The first that applies: off book, a search typed, an opening studied, moves on the board, browsing. */
-export function explorerMode(state: ExplorerModeInputs): ExplorerMode {
-  if (state.bookState.isOffBook) return 'offBook'
-  if (state.searchQuery.trim() !== '') return 'search'
-  if (state.selectedOpeningId !== null) return 'study'
-  if (state.currentSANHistory.length > 0) return 'filtered'
-  return 'browse'
 }
 
 export interface DisplayedLinesInputs {
@@ -45,4 +24,23 @@ export function displayedLines(state: DisplayedLinesInputs): DisplayedLines {
   const variation =
     locked && opening && locked.family === opening.family ? locked : lineOf(state.selectedVariationId)
   return { opening, variation }
+}
+
+export interface StudyInputs {
+  readonly bookState: BookState
+  readonly searchQuery: string
+  readonly selectedOpeningId: number | null
+}
+
+/** A search text of more than blanks, which the explorer answers before anything else on book. */
+export function isSearching(state: Pick<StudyInputs, 'searchQuery'>): boolean {
+  return state.searchQuery.trim() !== ''
+}
+
+/**
+ * The selected opening is studied: the moves are still in the book and no search is typed. The
+ * explorer then lists the opening's variations, and the board's arrows follow them.
+ */
+export function isStudying(state: StudyInputs): boolean {
+  return !state.bookState.isOffBook && !isSearching(state) && state.selectedOpeningId !== null
 }

@@ -1,5 +1,4 @@
-import { nameRanks } from '../book/collation'
-import type { OpeningLine } from '../book/openingLine'
+import { nameRanks, type OpeningLine } from '../book'
 
 /** A book line that goes on from the current position. */
 export interface VariationCandidate {

@@ -1,9 +1,7 @@
 import { useEffect } from 'react'
-import { ExplorerPanel } from '../explorer/ExplorerPanel'
-import { BoardControls } from './BoardControls'
-import { useBookStore } from './bookStore'
-import { ChessBoardPanel } from './ChessBoardPanel'
-import { MoveListPanel } from './MoveListPanel'
+import { BoardControls, ChessBoardPanel, MoveListPanel, useBookStore } from '../board'
+import { ExplorerPanel, ExplorerSlotsProvider } from '../explorer'
+import { explorerSlots } from './explorerSlots'
 import { BookErrorScreen, LoadingScreen } from './screens'
 
 /** Starts the book load and shows the loading screen, the error screen or the two columns. */
@@ -26,11 +24,15 @@ export function MainLayout() {
       >
         <ChessBoardPanel />
         <BoardControls />
+        {/* The button that saves the line on the board as a custom opening goes here. */}
         <MoveListPanel />
       </section>
       <section aria-label="Opening explorer" className="min-w-0 flex-1 overflow-hidden">
-        <ExplorerPanel />
+        <ExplorerSlotsProvider slots={explorerSlots}>
+          <ExplorerPanel />
+        </ExplorerSlotsProvider>
       </section>
+      {/* The page-level dialogs, each mounted once: practice, account, profile. */}
     </div>
   )
 }

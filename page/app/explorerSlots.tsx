@@ -1,0 +1,12 @@
+import type { ExplorerSlots } from '../explorer'
+
+/** The controls of other subsystems that the explorer shows; each subsystem fills its own. */
+export const explorerSlots: ExplorerSlots = {
+  headerControls: (
+    <>
+      {/* In this order: the practice button, the updates button, the account button. */}
+    </>
+  ),
+  openingStar: () => null,
+  variationStar: () => null,
+}
