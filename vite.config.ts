@@ -40,5 +40,7 @@ export default defineConfig({
   test: {
     root: '.',
     include: ['page/**/*.test.ts'],
+    // Suites load the real engine and book before their tests; a busy machine needs the room.
+    hookTimeout: 60_000,
   },
 })
