@@ -1,4 +1,4 @@
-import type { BookIndex } from '../book'
+import { startsWithMoves, type BookIndex } from '../book'
 
 export interface AutoplayInputs {
   readonly book: BookIndex | null
@@ -16,7 +16,7 @@ export function dueAutoplayMove(state: AutoplayInputs): string | null {
   const line = state.selectedVariationId === null ? undefined : state.book?.byId.get(state.selectedVariationId)
   if (!line) return null
   const played = state.currentUCIHistory
-  if (played.length >= line.plyCount || played.some((move, index) => move !== line.uci[index])) return null
+  if (played.length >= line.plyCount || !startsWithMoves(line.uci, played)) return null
   const whiteToMove = played.length % 2 === 0
   if (!(whiteToMove ? state.autoplayWhite : state.autoplayBlack)) return null
   return line.uci[played.length] ?? null

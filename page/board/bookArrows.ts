@@ -1,5 +1,5 @@
 import { fenStringToPositionObject } from 'react-chessboard'
-import type { NextBookMove, OpeningLine } from '../book'
+import { startsWithMoves, type NextBookMove, type OpeningLine } from '../book'
 import { candidateContinuations, groupCandidates } from './candidates'
 import type { BookStoreFields } from './bookStore'
 import { displayedLines, isStudying } from './displayedLines'
@@ -67,7 +67,7 @@ export function arrowInputsOf(state: ArrowSource): ArrowInputs {
 /** The line's move after the played ones, when the line begins with exactly those. */
 function nextMoveOf(line: OpeningLine | null, played: readonly string[]): string | null {
   if (!line || line.plyCount <= played.length) return null
-  return played.every((move, index) => line.uci[index] === move) ? (line.uci[played.length] ?? null) : null
+  return startsWithMoves(line.uci, played) ? (line.uci[played.length] ?? null) : null
 }
 
 /**

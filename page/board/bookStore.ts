@@ -24,7 +24,7 @@ export function createBookStore(openRepository: () => Promise<OpeningRepository>
     const kit = storeKit(set, get)
     const line = lineSlice(kit, { afterMove: () => replay.scheduleAutoplay() })
     const selection = selectionSlice(kit, { stopAutoplay: () => replay.stopAutoplay() })
-    const replay = replaySlice(kit, { game: line.game, requestStudyVariations: selection.requestStudyVariations })
+    const replay = replaySlice(kit, { board: line.board, requestStudyVariations: selection.requestStudyVariations })
     return { ...bookLoadSlice(kit, openRepository), ...line.slice, ...selection.slice, ...replay.slice }
   })
 }

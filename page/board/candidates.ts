@@ -1,4 +1,4 @@
-import { nameRanks, type OpeningLine } from '../book'
+import { commonPrefixLength, nameRanks, startsWithMoves, type OpeningLine } from '../book'
 
 /** A book line that goes on from the current position. */
 export interface VariationCandidate {
@@ -21,10 +21,6 @@ export interface CandidateGroup {
   readonly lineCount: number
 }
 
-function startsWith(moves: readonly string[], prefix: readonly string[]): boolean {
-  return prefix.every((move, index) => moves[index] === move)
-}
-
 /**
  * The lines that continue from the position after `played`: those that begin with the played
  * moves, then those that reach the same position (`positionKey`) at the same ply by another move
@@ -40,7 +36,7 @@ export function candidateContinuations(
   const candidates: VariationCandidate[] = []
   for (const line of lines) {
     if (line.plyCount <= n) continue
-    const matchedByPrefix = startsWith(line.uci, played)
+    const matchedByPrefix = startsWithMoves(line.uci, played)
     if (!matchedByPrefix && (n === 0 || positionKey === null || line.epdPerPly[n - 1] !== positionKey)) continue
     candidates.push({
       line,
@@ -74,9 +70,7 @@ export function candidateContinuations(
 export function moveSequence(line: OpeningLine, n: number, displayedOpening: OpeningLine | null): string[] {
   const nextMove = line.san.slice(n, n + 1)
   if (!displayedOpening || displayedOpening.id === line.id) return nextMove
-  const limit = Math.min(line.plyCount, displayedOpening.plyCount)
-  let common = 0
-  while (common < limit && line.uci[common] === displayedOpening.uci[common]) common += 1
+  const common = commonPrefixLength(line.uci, displayedOpening.uci)
   if (common >= line.plyCount || common < n) return nextMove
   return line.san.slice(n, common + 1)
 }

@@ -1,7 +1,7 @@
 // The board folder's public module: the main store, the main board with its controls and move
 // list, and what the board and the explorer both derive from the line on the board.
 export { BoardControls } from './BoardControls'
-export { bookStore, createBookStore, useBookStore, type BoardOrientation, type BookStore } from './bookStore'
+export { bookStore, createBookStore, useBookStore, type BookStore } from './bookStore'
 export {
   candidateContinuations,
   groupCandidates,

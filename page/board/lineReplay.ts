@@ -1,32 +1,21 @@
-import type { ReplayResult } from '../book'
-
-/** The three move histories of a line, one entry per ply from the start position. */
-export interface LineHistories {
-  readonly sanHistory: readonly string[]
-  readonly uciHistory: readonly string[]
-  readonly epdHistory: readonly string[]
-}
+import { commonPrefixLength, type PlayedMove } from '../book'
 
 /**
- * How the board gets from the line it holds to the first `targetPlies` plies of a replayed line:
- * frames from `firstPly` to `lastPly`, one ply per step, with the histories taken from `source`.
- * Forward plays on from the board's position, backward takes moves back, and a restart first
- * returns to the start position.
+ * How the board gets from the moves it holds to a replayed line: frames from `firstPly` to
+ * `lastPly`, one ply per step, each showing the first plies of `source`. Forward plays on from
+ * the board's position, backward takes moves back, and otherwise the replay starts again from
+ * the start position.
  */
 export interface ReplayPlan {
-  readonly restart: boolean
-  readonly source: LineHistories
+  readonly source: readonly PlayedMove[]
   readonly firstPly: number
   readonly lastPly: number
 }
 
-export function planReplay(board: LineHistories, target: ReplayResult, targetPlies: number): ReplayPlan {
-  const boardPlies = board.uciHistory.length
-  const limit = Math.min(boardPlies, targetPlies)
-  let common = 0
-  while (common < limit && board.uciHistory[common] === target.uciHistory[common]) common += 1
-
-  if (common === boardPlies) return { restart: false, source: target, firstPly: boardPlies, lastPly: targetPlies }
-  if (common === targetPlies) return { restart: false, source: board, firstPly: boardPlies, lastPly: targetPlies }
-  return { restart: true, source: target, firstPly: 0, lastPly: targetPlies }
+export function planReplay(board: readonly PlayedMove[], target: readonly PlayedMove[]): ReplayPlan {
+  const ucis = (moves: readonly PlayedMove[]) => moves.map((move) => move.uci)
+  const common = commonPrefixLength(ucis(board), ucis(target))
+  if (common === board.length) return { source: target, firstPly: board.length, lastPly: target.length }
+  if (common === target.length) return { source: board, firstPly: board.length, lastPly: target.length }
+  return { source: target, firstPly: 0, lastPly: target.length }
 }

@@ -2,14 +2,17 @@ import {
   ChessGame,
   emptyBookState,
   isEngineLoaded,
+  isPromotionLetter,
+  isSquare,
+  playedMovesOf,
   replayLine,
   startFen,
   toEpd,
   type BookState,
+  type PlayedMove,
   type ReplayResult,
 } from '../book'
 import { customLineFailureText, replayFailureText } from './lineErrors'
-import type { LineHistories } from './lineReplay'
 import type { StoreKit } from './storeKit'
 
 export type BoardOrientation = 'white' | 'black'
@@ -47,38 +50,52 @@ export const initialLineFields: LineFields = {
   showOverlay: false,
 }
 
-/** The first `plies` plies of a line as the store's three histories. */
-export const historiesOf = (line: LineHistories, plies = line.sanHistory.length) => ({
-  currentSANHistory: line.sanHistory.slice(0, plies),
-  currentUCIHistory: line.uciHistory.slice(0, plies),
-  epdHistory: line.epdHistory.slice(0, plies),
-})
-
 /** What the slice tells the rest of the store: a move was played on the board. */
 export interface LineEvents {
   readonly afterMove: () => void
 }
 
+/** What the line replay does with the board: read its moves, and put other moves on it. */
+export interface BoardLine {
+  /** The moves on the board, each with the position after it. */
+  readonly moves: () => readonly PlayedMove[]
+  /** Puts the first `plies` of `moves` on the board in one step; answers the fields that show them. */
+  readonly show: (moves: readonly PlayedMove[], plies?: number) => Partial<LineFields>
+}
+
 /**
  * The line on the main board: the moves played, the position and its book state, and the board's
- * look. The game behind it is shared with the line replay, which steps through it.
+ * look. The game behind it holds the moves with the position after each.
  */
 export function lineSlice({ get, set, update }: StoreKit, events: LineEvents) {
   const game = new ChessGame()
 
-  /** Puts the board at the end of a replayed line in one step. */
-  function showReplayed(replay: ReplayResult) {
-    game.reset()
-    for (const san of replay.sanHistory) game.moveBySan(san)
-    return { ...historiesOf(replay), currentFEN: replay.fen }
+  const board: BoardLine = {
+    moves: () => game.history(),
+    show(moves, plies = moves.length) {
+      const shown = moves.slice(0, plies)
+      game.seed(shown)
+      return {
+        currentSANHistory: shown.map((move) => move.san),
+        currentUCIHistory: shown.map((move) => move.uci),
+        epdHistory: shown.map((move) => toEpd(move.fen)),
+        currentFEN: game.fen(),
+      }
+    },
   }
+  const showReplayed = (replay: ReplayResult) => board.show(playedMovesOf(replay))
 
   const slice: LineFields & LineActions = {
     ...initialLineFields,
 
     makeMove(from, to, promotion) {
       get().cancelActiveAnimation()
-      const played = isEngineLoaded() ? game.moveBySquares(from, to, promotion || 'q') : null
+      // A pawn reaching the last rank becomes a queen unless the move names another piece.
+      const letter = promotion || 'q'
+      const played =
+        isEngineLoaded() && isSquare(from) && isSquare(to) && isPromotionLetter(letter)
+          ? game.moveBySquares(from, to, letter)
+          : null
       if (!played) return false
       const state = get()
       update({
@@ -168,5 +185,5 @@ export function lineSlice({ get, set, update }: StoreKit, events: LineEvents) {
       set({ showOverlay: flag })
     },
   }
-  return { slice, game }
+  return { slice, board }
 }

@@ -1,8 +1,8 @@
-import { replayLine, type ChessGame, type ReplayResult } from '../book'
+import { playedMovesOf, replayLine, type ReplayResult } from '../book'
 import { dueAutoplayMove } from './autoplay'
 import { missingSavedOpeningText, replayFailureText, unknownLineText } from './lineErrors'
-import { historiesOf } from './lineSlice'
 import { planReplay } from './lineReplay'
+import type { BoardLine } from './lineSlice'
 import { sleep, type StoreKit } from './storeKit'
 
 /** The pause between two steps of a line replay, and the wait before an autoplay move. */
@@ -30,9 +30,9 @@ export const initialReplayFields: ReplayFields = {
   autoplayBlack: false,
 }
 
-/** What the slice needs from the others: the board's game, and the studied opening's variations. */
+/** What the slice needs from the others: the line on the board, and the studied opening's variations. */
 export interface ReplayNeeds {
-  readonly game: ChessGame
+  readonly board: BoardLine
   readonly requestStudyVariations: (openingId: number) => void
 }
 
@@ -40,7 +40,7 @@ export interface ReplayNeeds {
  * Book lines replayed onto the board a ply per step, and the selected variation's moves played
  * for the sides the user chose. A newer replay, a move or a selection ends what is on its way.
  */
-export function replaySlice({ get, set, update }: StoreKit, { game, requestStudyVariations }: ReplayNeeds) {
+export function replaySlice({ get, set, update }: StoreKit, { board, requestStudyVariations }: ReplayNeeds) {
   let animationGeneration = 0
   let autoplayGeneration = 0
 
@@ -88,20 +88,11 @@ export function replaySlice({ get, set, update }: StoreKit, { game, requestStudy
           ? current.selectedOpeningId
           : (book.byFamilyRoot.get(line.family)?.id ?? line.id)
       }
-      const board = {
-        sanHistory: current.currentSANHistory,
-        uciHistory: current.currentUCIHistory,
-        epdHistory: current.epdHistory,
-      }
-      const plan = planReplay(board, replay, plyIndex + 1)
-      if (plan.restart) game.reset()
+      // Every frame shows positions the replay (or, going back, the board) already holds, so no
+      // step plays a move in the engine again.
+      const plan = planReplay(board.moves(), playedMovesOf(replay))
       const showFrame = (plies: number) =>
-        update({
-          ...historiesOf(plan.source, plies),
-          currentFEN: game.fen(),
-          selectedOpeningId,
-          selectedVariationId,
-        })
+        update({ ...board.show(plan.source, plies), selectedOpeningId, selectedVariationId })
 
       set({ clickedMoveIndex: plyIndex === -1 ? null : plyIndex, lineError: null, isAnimatingLine: true })
       showFrame(plan.firstPly)
@@ -115,8 +106,6 @@ export function replaySlice({ get, set, update }: StoreKit, { game, requestStudy
           await sleep(stepDelayMs)
           if (animationGeneration !== generation) return false
         }
-        if (direction > 0) game.moveBySan(plan.source.sanHistory[plies]!)
-        else game.undo()
         showFrame(plies + direction)
       }
       set({ isAnimatingLine: false })

@@ -1,5 +1,5 @@
 import { nameRanks } from './collation'
-import { callEngine, failureOf } from './engine'
+import { callEngine, isFailure } from './engine'
 import type { OpeningLine } from './openingLine'
 
 /**
@@ -14,11 +14,6 @@ export interface BookIndex {
   readonly byFamilyRoot: ReadonlyMap<string, OpeningLine>
   /** The engine's number for this load of the lines; a later load replaces it. */
   readonly engineBook: number
-}
-
-interface LoadAnswer {
-  book: number
-  familyRoots: number[]
 }
 
 /**
@@ -39,10 +34,8 @@ export function buildBookIndex(lines: readonly OpeningLine[]): BookIndex {
     isMainLine: line.isMainLine,
     nameRank: ranks.get(line.name),
   }))
-  const answer = callEngine('_vevuru_load_book', JSON.stringify(payload))
-  const failure = failureOf(answer)
-  if (failure) throw new Error(`The engine refused the opening book: ${failure.message}`)
-  const loaded = answer as LoadAnswer
+  const loaded = callEngine('_vevuru_load_book', JSON.stringify(payload))
+  if (isFailure(loaded)) throw new Error(`The engine refused the opening book: ${loaded.error.message}`)
   const byId = new Map(lines.map((line) => [line.id, line]))
   const byFamilyRoot = new Map<string, OpeningLine>()
   for (const id of loaded.familyRoots) {

@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, it } from 'vitest'
 import { loadBuiltEngine } from '../testing'
-import { pieceAt, playMoveBySquares, playSanMove, readFen, replayLine, ReplayError, startFen, toEpd } from './chess'
+import { isPromotionLetter, isSquare, playedMovesOf, playMoveBySquares, playSanMove, replayLine, ReplayError, startFen, toEpd } from './chess'
 
 beforeAll(loadBuiltEngine)
 
@@ -19,7 +19,7 @@ describe('stateless chess calls', () => {
       value: { san: 'e8=N+', uci: 'e7e8n' },
     })
     // Only a promoting move reads the letter.
-    expect(playMoveBySquares(startFen, 'g1', 'f3', 'x')).toMatchObject({ ok: true, value: { uci: 'g1f3' } })
+    expect(playMoveBySquares(startFen, 'g1', 'f3', 'q')).toMatchObject({ ok: true, value: { uci: 'g1f3' } })
   })
 
   it('accepts castling with zeros and moves by squares only in lenient mode', () => {
@@ -33,14 +33,11 @@ describe('stateless chess calls', () => {
     const refusals = [
       playMoveBySquares('not a fen', 'e2', 'e4'),
       playMoveBySquares(startFen, 'e2', 'e5'),
-      playMoveBySquares(startFen, 'e9', 'e4'),
       playMoveBySquares(promotionFen, 'e7', 'e8'),
-      playMoveBySquares(promotionFen, 'e7', 'e8', 'k'),
       playSanMove(startFen, 'Ke2'),
       playSanMove(startFen, 'e4\u0000'),
       playSanMove(startFen, ''),
-      pieceAt(startFen, 'z1'),
-      readFen('rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0'),
+      playSanMove('rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0', 'e4'),
     ]
     for (const refusal of refusals) {
       expect(refusal.ok).toBe(false)
@@ -50,12 +47,11 @@ describe('stateless chess calls', () => {
     expect(playSanMove(startFen, 'e4').ok).toBe(true)
   })
 
-  it('reads pieces and FENs', () => {
-    expect(pieceAt(startFen, 'e1')).toEqual({ ok: true, value: { color: 'w', type: 'k' } })
-    expect(pieceAt(startFen, 'd8')).toEqual({ ok: true, value: { color: 'b', type: 'q' } })
-    expect(pieceAt(startFen, 'e4')).toEqual({ ok: true, value: null })
-    // An en-passant square without a capture is not kept.
-    expect(readFen('rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1')).toEqual({ ok: true, value: afterE4 })
+  it('names squares and promotion letters', () => {
+    expect(['a1', 'h8', 'e4'].every(isSquare)).toBe(true)
+    expect(['e9', 'i1', 'e', 'e44', 'E4', ''].some(isSquare)).toBe(false)
+    expect(['q', 'r', 'b', 'n'].every(isPromotionLetter)).toBe(true)
+    expect(['k', 'p', 'Q', 'x', '', 'qq'].some(isPromotionLetter)).toBe(false)
   })
 
   it('keys positions by the first four FEN fields', () => {
@@ -66,12 +62,26 @@ describe('stateless chess calls', () => {
 
 describe('replayLine', () => {
   it('replays up to the ply index with the rules’ own SAN', () => {
-    expect(replayLine([], -1)).toEqual({ fen: startFen, sanHistory: [], uciHistory: [], epdHistory: [] })
+    expect(replayLine([], -1)).toEqual({ fen: startFen, sanHistory: [], uciHistory: [], epdHistory: [], fenHistory: [] })
     const replay = replayLine(['e4', 'e5', 'Qh5', 'Nc6', 'Bc4', 'Nf6', 'Qxf7'], 6)
     expect(replay.sanHistory.at(-1)).toBe('Qxf7#')
     expect(replay.uciHistory).toHaveLength(7)
     expect(replay.epdHistory[0]).toBe('rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -')
     expect(replayLine(['e4', 'e5', 'Ke3'], 1).sanHistory).toEqual(['e4', 'e5'])
+  })
+
+  it('carries the position after every ply, the same as playing the moves one by one', () => {
+    const replay = replayLine(['e4', 'c5', 'Nf3', 'd6', 'd4', 'cxd4'], 5)
+    let fen = startFen
+    const oneByOne = replay.sanHistory.map((san) => {
+      const played = playSanMove(fen, san)
+      if (!played.ok) throw new Error(played.error)
+      fen = played.value.fen
+      return played.value
+    })
+    expect(playedMovesOf(replay)).toEqual(oneByOne)
+    expect(replay.fenHistory.map(toEpd)).toEqual(replay.epdHistory)
+    expect(replay.fenHistory.at(-1)).toBe(replay.fen)
   })
 
   it('raises ReplayError with the ply and the move as it stood', () => {

@@ -1,7 +1,24 @@
-import { callEngine, failureOf } from './engine'
+import { callEngine, isFailure } from './engine'
+import type { TypeOf } from './answerShapes'
+import type { EngineAnswer, replayAnswer } from './engineAnswers'
 
 /** The standard start position. */
 export const startFen = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1'
+
+type File = 'a' | 'b' | 'c' | 'd' | 'e' | 'f' | 'g' | 'h'
+type Rank = '1' | '2' | '3' | '4' | '5' | '6' | '7' | '8'
+/** A square by name: "e4". */
+export type Square = `${File}${Rank}`
+/** The piece a promoting pawn becomes. */
+export type PromotionLetter = 'q' | 'r' | 'b' | 'n'
+
+export function isSquare(text: string): text is Square {
+  return /^[a-h][1-8]$/.test(text)
+}
+
+export function isPromotionLetter(text: string): text is PromotionLetter {
+  return /^[qrbn]$/.test(text)
+}
 
 /** A value, or the sentence that says why there is none. */
 export type EngineResult<T> = { readonly ok: true; readonly value: T } | { readonly ok: false; readonly error: string }
@@ -18,39 +35,26 @@ export interface PlayedMove {
 /** Strict: exactly the SAN the rules write. Lenient: also "0-0", moves by squares ("e2e4"), missing or extra marks. */
 export type SanMode = 'strict' | 'lenient'
 
-export interface Piece {
-  readonly color: 'w' | 'b'
-  readonly type: 'p' | 'n' | 'b' | 'r' | 'q' | 'k'
+/** The engine's answer to a move as a result. */
+function playedOf(answer: EngineAnswer<'_vevuru_play_squares'>): EngineResult<PlayedMove> {
+  return isFailure(answer) ? { ok: false, error: answer.error.message } : { ok: true, value: answer }
 }
-
-/** The engine's answer as a result: `take` picks the value out of a successful answer. */
-function resultOf<A, T>(answer: unknown, take: (answer: A) => T): EngineResult<T> {
-  const failure = failureOf(answer)
-  return failure ? { ok: false, error: failure.message } : { ok: true, value: take(answer as A) }
-}
-
-const playedMove = (move: PlayedMove) => move
 
 /**
- * Plays the legal move from `from` to `to` ("e2", "e4"). `promotion` ("q", "r", "b", "n") chooses
- * the piece of a promoting move and is needed for one; any other move ignores the letter.
+ * Plays the legal move from `from` to `to`. `promotion` chooses the piece of a promoting move and
+ * is needed for one; any other move ignores the letter.
  */
-export function playMoveBySquares(fen: string, from: string, to: string, promotion = ''): EngineResult<PlayedMove> {
-  return resultOf(callEngine('_vevuru_play_squares', fen, from, to, promotion), playedMove)
+export function playMoveBySquares(
+  fen: string,
+  from: Square,
+  to: Square,
+  promotion?: PromotionLetter,
+): EngineResult<PlayedMove> {
+  return playedOf(callEngine('_vevuru_play_squares', fen, from, to, promotion ?? ''))
 }
 
 export function playSanMove(fen: string, san: string, mode: SanMode = 'strict'): EngineResult<PlayedMove> {
-  return resultOf(callEngine('_vevuru_play_san', fen, san, mode === 'lenient' ? 1 : 0), playedMove)
-}
-
-/** The FEN of a position as the rules write it (the en-passant field only for a legal capture). */
-export function readFen(fen: string): EngineResult<string> {
-  return resultOf(callEngine('_vevuru_read_fen', fen), (answer: { fen: string }) => answer.fen)
-}
-
-/** The piece on a square ("e4"), or null for an empty square. */
-export function pieceAt(fen: string, square: string): EngineResult<Piece | null> {
-  return resultOf(callEngine('_vevuru_piece_at', fen, square), (answer: { piece: Piece | null }) => answer.piece)
+  return playedOf(callEngine('_vevuru_play_san', fen, san, mode === 'lenient' ? 1 : 0))
 }
 
 /**
@@ -61,12 +65,11 @@ export function toEpd(fen: string): string {
   return fen.split(' ').slice(0, 4).join(' ')
 }
 
-export interface ReplayResult {
-  /** The full FEN after the last replayed ply; the start FEN when none was replayed. */
-  readonly fen: string
-  readonly sanHistory: readonly string[]
-  readonly uciHistory: readonly string[]
-  readonly epdHistory: readonly string[]
+export type ReplayResult = TypeOf<typeof replayAnswer>
+
+/** The plies of a replayed line as played moves, each with the position after it. */
+export function playedMovesOf(replay: ReplayResult): PlayedMove[] {
+  return replay.sanHistory.map((san, ply) => ({ san, uci: replay.uciHistory[ply]!, fen: replay.fenHistory[ply]! }))
 }
 
 /** A move of a replayed line could not be played. */
@@ -95,8 +98,8 @@ export function replayLine(sanMoves: readonly string[], plyIndex: number): Repla
     throw new RangeError(`plyIndex ${plyIndex} out of range for a ${sanMoves.length}-ply line`)
   }
   const answer = callEngine('_vevuru_replay_line', JSON.stringify(sanMoves), plyIndex)
-  const failure = failureOf(answer)
-  if (!failure) return answer as ReplayResult
+  if (!isFailure(answer)) return answer
+  const failure = answer.error
   if (failure.kind === 'ReplayError') throw new ReplayError(failure.ply ?? 0, failure.san ?? '', failure.message)
   if (failure.kind === 'RangeError') throw new RangeError(failure.message)
   throw new Error(failure.message)

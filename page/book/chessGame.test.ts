@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, it } from 'vitest'
 import { loadBuiltEngine } from '../testing'
-import { startFen } from './chess'
+import { replayLine, playedMovesOf, startFen } from './chess'
 import { ChessGame } from './chessGame'
 
 beforeAll(loadBuiltEngine)
@@ -13,7 +13,6 @@ describe('ChessGame', () => {
     expect(game.moveBySan('g1f3')).toBeNull() // strict by default
     expect(game.moveBySan('g1f3', 'lenient')?.san).toBe('Nf3')
     expect(game.history().map((move) => move.san)).toEqual(['e4', 'c5', 'Nf3'])
-    expect(game.pieceAt('f3')).toEqual({ color: 'w', type: 'n' })
 
     const afterC5 = game.history()[1]!.fen
     expect(game.undo()?.san).toBe('Nf3')
@@ -24,24 +23,26 @@ describe('ChessGame', () => {
     expect(game.undo()).toBeNull()
   })
 
-  it('refuses illegal moves and malformed FENs without changing', () => {
+  it('refuses illegal moves without changing', () => {
     const game = new ChessGame()
     expect(game.moveBySquares('e2', 'e5')).toBeNull()
     expect(game.moveBySquares('e7', 'e5')).toBeNull() // not Black's turn
-    expect(game.load('8/8/8 w - - 0 1')).toBe(false)
     expect(game.fen()).toBe(startFen)
-    expect(game.pieceAt('i9')).toBeNull()
+    expect(game.history()).toEqual([])
   })
 
-  it('starts again from a loaded position and resets to the start position', () => {
+  it('takes a replayed line in one step and plays on from its end', () => {
     const game = new ChessGame()
     game.moveBySan('d4')
-    expect(game.load('8/4P1k1/8/8/8/8/8/4K3 w - - 0 1')).toBe(true)
-    expect(game.history()).toEqual([])
-    expect(game.moveBySquares('e7', 'e8', 'q')?.uci).toBe('e7e8q')
-    expect(game.undo()?.san).toBe('e8=Q')
-    expect(game.fen()).toBe('8/4P1k1/8/8/8/8/8/4K3 w - - 0 1')
-    game.reset()
+    const replay = replayLine(['e4', 'd5', 'exd5', 'c6', 'dxc6', 'Nf6', 'cxb7', 'Nbd7'], 7)
+    game.seed(playedMovesOf(replay))
+    expect(game.fen()).toBe(replay.fen)
+    expect(game.history().map((move) => move.san)).toEqual(replay.sanHistory)
+    expect(game.moveBySquares('b7', 'a8', 'q')?.san).toBe('bxa8=Q')
+    expect(game.undo()?.uci).toBe('b7a8q')
+    expect(game.undo()?.san).toBe('Nbd7')
+    expect(game.fen()).toBe(replay.fenHistory[6])
+    game.seed([])
     expect(game.fen()).toBe(startFen)
   })
 })

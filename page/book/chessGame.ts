@@ -1,35 +1,33 @@
 import {
-  pieceAt,
   playMoveBySquares,
   playSanMove,
-  readFen,
   startFen,
   type EngineResult,
-  type Piece,
   type PlayedMove,
+  type PromotionLetter,
   type SanMode,
+  type Square,
 } from './chess'
 
 /**
- * A game on top of the engine's stateless chess calls: a starting position and the moves played
- * from it, each with the position it led to. Refused moves change nothing.
+ * A game on top of the engine's stateless chess calls: the moves played from the start position,
+ * each with the position it led to. Refused moves change nothing.
  */
 export class ChessGame {
-  private startingFen = startFen
   private played: PlayedMove[] = []
 
   /** FEN of the current position. */
   fen(): string {
-    return this.played.at(-1)?.fen ?? this.startingFen
+    return this.played.at(-1)?.fen ?? startFen
   }
 
-  /** The moves from the starting position, oldest first; a new list on every call. */
+  /** The moves from the start position, oldest first; a new list on every call. */
   history(): PlayedMove[] {
     return [...this.played]
   }
 
-  /** Plays the legal move from `from` to `to`; `promotion` ("q", "r", "b", "n") is needed for a promoting move. */
-  moveBySquares(from: string, to: string, promotion?: string): PlayedMove | null {
+  /** Plays the legal move from `from` to `to`; `promotion` is needed for a promoting move. */
+  moveBySquares(from: Square, to: Square, promotion?: PromotionLetter): PlayedMove | null {
     return this.append(playMoveBySquares(this.fen(), from, to, promotion))
   }
 
@@ -44,23 +42,12 @@ export class ChessGame {
 
   /** Back to the standard start position with no moves. */
   reset(): void {
-    this.startingFen = startFen
     this.played = []
   }
 
-  /** Starts again from a FEN; a malformed FEN is refused and leaves the game as it was. */
-  load(fen: string): boolean {
-    const read = readFen(fen)
-    if (!read.ok) return false
-    this.startingFen = read.value
-    this.played = []
-    return true
-  }
-
-  /** The piece on a square ("e4"), or null for an empty square or a text that names no square. */
-  pieceAt(square: string): Piece | null {
-    const result = pieceAt(this.fen(), square)
-    return result.ok ? result.value : null
+  /** Starts again from the start position with moves already played elsewhere (a replayed line). */
+  seed(moves: readonly PlayedMove[]): void {
+    this.played = [...moves]
   }
 
   private append(result: EngineResult<PlayedMove>): PlayedMove | null {

@@ -3,7 +3,7 @@ import { loadBuiltEngine, openBuiltBook } from '../testing'
 import { buildBookIndex, type BookIndex } from './bookIndex'
 import { replayLine } from './chess'
 import { classifyPosition, emptyBookState, type ClassificationInput } from './classifier'
-import { callEngine, failureOf } from './engine'
+import { callEngine, isFailure } from './engine'
 
 let book: BookIndex
 
@@ -97,14 +97,15 @@ describe('the book through the engine module', () => {
   })
 
   it('refuses malformed input with an error value and keeps answering', () => {
+    const kindOf = (answer: object) => (isFailure(answer) ? answer.error.kind : null)
     const uneven = { ...input(['e4']), sanHistory: [] }
     expect(() => classifyPosition(uneven, book)).toThrow(/Cannot classify the position/)
     for (const request of ['', '{', '[1,2', '{"sanHistory":5}', '['.repeat(100000), 'null']) {
-      expect(failureOf(callEngine('_vevuru_classify', book.engineBook, request))?.kind).toBe('TypeError')
+      expect(kindOf(callEngine('_vevuru_classify', book.engineBook, request))).toBe('TypeError')
     }
-    expect(failureOf(callEngine('_vevuru_classify', book.engineBook + 1, '{}'))?.kind).toBe('StaleBook')
-    expect(failureOf(callEngine('_vevuru_load_book', '[{"id":1}]'))?.kind).toBe('TypeError')
-    expect(failureOf(callEngine('_vevuru_replay_line', '["e4", 7]', 1))?.kind).toBe('TypeError')
+    expect(kindOf(callEngine('_vevuru_classify', book.engineBook + 1, '{}'))).toBe('StaleBook')
+    expect(kindOf(callEngine('_vevuru_load_book', '[{"id":1}]'))).toBe('TypeError')
+    expect(kindOf(callEngine('_vevuru_replay_line', '["e4", 7]', 1))).toBe('TypeError')
     // The loaded book is untouched by the refused load.
     expect(classifyPosition(input(['e4', 'c5']), book).currentClassification?.id).toBe(1162)
   })

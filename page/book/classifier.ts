@@ -1,5 +1,5 @@
 import type { BookIndex } from './bookIndex'
-import { callEngine, failureOf } from './engine'
+import { callEngine, isFailure } from './engine'
 import type { OpeningLine } from './openingLine'
 
 /** The moves on the board (one entry per ply from the start position) and the user's selection. */
@@ -64,34 +64,14 @@ export const emptyBookState: BookState = Object.freeze({
   completedVariationName: null,
 })
 
-/** The engine's answer: the same fields, with lines named by id. */
-interface EngineBookState {
-  currentClassification: number | null
-  isActiveOpeningLocked: boolean
-  activeOpening: number | null
-  activeVariation: number | null
-  availableVariations: number[]
-  nextBookMoves: { san: string; uci: string; openingId: number; lineCount: number }[]
-  lastBookMove: LastBookMove | null
-  lastBookOpening: number | null
-  lastBookVariation: number | null
-  isOffBook: boolean
-  offBookAtPly: number | null
-  isBookCompleted: boolean
-  completedOpeningName: string | null
-  completedVariationName: string | null
-}
-
 /**
  * Where the moves and the selection stand in the book: one crossing into the engine. Throws when
  * the input breaks its shape (histories of different lengths) or the book is no longer the
  * engine's.
  */
 export function classifyPosition(input: ClassificationInput, book: BookIndex): BookState {
-  const answer = callEngine('_vevuru_classify', book.engineBook, JSON.stringify(input))
-  const failure = failureOf(answer)
-  if (failure) throw new Error(`Cannot classify the position: ${failure.message}`)
-  const state = answer as EngineBookState
+  const state = callEngine('_vevuru_classify', book.engineBook, JSON.stringify(input))
+  if (isFailure(state)) throw new Error(`Cannot classify the position: ${state.error.message}`)
   const line = (id: number | null) => (id === null ? null : (book.byId.get(id) ?? null))
   return {
     currentClassification: line(state.currentClassification),

@@ -1,20 +1,14 @@
 import createEngineModule, { type EngineExports } from '@engine/vevuru_engine.js'
 import engineWasmUrl from '@engine/vevuru_engine.wasm?url'
+import type { EngineAnswer, EngineRefusal } from './engineAnswers'
 
 /** Where the module's WebAssembly comes from: its URL in the page, its bytes in Node. */
 export type EngineSource = { readonly wasmUrl: string } | { readonly wasmBinary: Uint8Array }
 
-type EngineFunction = {
+/** The calls the module exports. */
+export type EngineFunction = {
   [K in keyof EngineExports]: K extends `_vevuru_${string}` ? K : never
 }[keyof EngineExports]
-
-/** A failure the engine answered with: a value, never a trap of the module. */
-export interface EngineFailure {
-  readonly kind: string
-  readonly message: string
-  readonly ply?: number
-  readonly san?: string
-}
 
 let engine: EngineExports | null = null
 let pending: Promise<void> | null = null
@@ -45,9 +39,9 @@ export function isEngineLoaded(): boolean {
 
 /**
  * One crossing: passes each string as UTF-8 (pointer and byte length) and each integer as it is,
- * and returns the parsed answer, either the result or { error: EngineFailure }.
+ * and returns the parsed answer: the call's result, or a refusal { error: { kind, message } }.
  */
-export function callEngine(name: EngineFunction, ...args: readonly (string | number)[]): unknown {
+export function callEngine<N extends EngineFunction>(name: N, ...args: readonly (string | number)[]): EngineAnswer<N> {
   if (!engine) throw new Error('The engine module is not loaded yet: await loadEngine() first.')
   const module = engine
   const allocated: number[] = []
@@ -68,9 +62,7 @@ export function callEngine(name: EngineFunction, ...args: readonly (string | num
   }
 }
 
-/** The failure of an answer, or null when the answer is a result. */
-export function failureOf(answer: unknown): EngineFailure | null {
-  return typeof answer === 'object' && answer !== null && 'error' in answer
-    ? (answer as { error: EngineFailure }).error
-    : null
+/** The answer is a refusal, not a result. */
+export function isFailure<T extends object>(answer: T | EngineRefusal): answer is EngineRefusal {
+  return 'error' in answer
 }

@@ -18,10 +18,6 @@ declare module '@engine/vevuru_engine.js' {
     _vevuru_play_squares: EngineCall
     /** (fen, san, 1 for lenient or 0 for strict) */
     _vevuru_play_san: EngineCall
-    /** (fen) */
-    _vevuru_read_fen: EngineCall
-    /** (fen, square) */
-    _vevuru_piece_at: EngineCall
     /** (JSON list of SAN, plyIndex) */
     _vevuru_replay_line: EngineCall
     /** (JSON list of lines) */

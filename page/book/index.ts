@@ -2,20 +2,22 @@
 export { buildBookIndex, type BookIndex } from './bookIndex'
 export {
   ReplayError,
-  playMoveBySquares,
-  playSanMove,
+  isPromotionLetter,
+  isSquare,
+  playedMovesOf,
   replayLine,
   startFen,
   toEpd,
-  type EngineResult,
   type PlayedMove,
+  type PromotionLetter,
   type ReplayResult,
-  type SanMode,
+  type Square,
 } from './chess'
 export { ChessGame } from './chessGame'
-export { classifyPosition, emptyBookState, type BookState, type LastBookMove, type NextBookMove } from './classifier'
+export { classifyPosition, emptyBookState, type BookState, type NextBookMove } from './classifier'
 export { nameRanks } from './collation'
-export { isEngineLoaded, loadEngine, type EngineSource } from './engine'
+export { isEngineLoaded, loadEngine } from './engine'
+export { commonPrefixLength, firstDifference, startsWithMoves } from './moveLists'
 export type { OpeningLine } from './openingLine'
 export { openOpeningRepository, type BookSources, type OpeningRepository } from './repository'
 export { timed } from './timed'

@@ -1,6 +1,7 @@
 import initSqlJs, { type Database, type SqlJsStatic, type SqlValue } from 'sql.js'
 import sqlWasmUrl from 'sql.js/dist/sql-wasm.wasm?url'
 import { nameCollator } from './collation'
+import { startsWithMoves } from './moveLists'
 import type { OpeningLine } from './openingLine'
 import { timed } from './timed'
 
@@ -218,5 +219,5 @@ function replacesRepresentative(line: OpeningLine, current: OpeningLine): boolea
 
 /** True when the line's moves are the opening's moves followed by at least one more. */
 function extendsMoves(line: OpeningLine, opening: OpeningLine): boolean {
-  return line.uci.length > opening.uci.length && opening.uci.every((move, index) => line.uci[index] === move)
+  return line.uci.length > opening.uci.length && startsWithMoves(line.uci, opening.uci)
 }

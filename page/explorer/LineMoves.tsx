@@ -1,6 +1,5 @@
 import { MovePairs } from '../board'
-import type { OpeningLine } from '../book'
-import { commonPrefixLength } from './lineComparison'
+import { commonPrefixLength, type OpeningLine } from '../book'
 import { moveLabel } from './moveText'
 
 interface LineMovesProps {

@@ -1,5 +1,5 @@
 import { useBookStore } from '../board'
-import { commonPrefixLength } from './lineComparison'
+import { commonPrefixLength } from '../book'
 import { LineMoves } from './LineMoves'
 import { cardClass, EcoBadge, SectionHeading } from './look'
 import { openingBookHeading } from './moveText'

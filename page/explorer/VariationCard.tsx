@@ -1,6 +1,5 @@
 import { useBookStore } from '../board'
-import type { OpeningLine } from '../book'
-import { firstDifference } from './lineComparison'
+import { firstDifference, type OpeningLine } from '../book'
 import { LineMoves } from './LineMoves'
 import { cardClass, EcoBadge } from './look'
 import { moveLabel, variationHeading } from './moveText'

@@ -1,4 +1,4 @@
-import type { NextBookMove, OpeningLine } from '../book'
+import { startsWithMoves, type NextBookMove, type OpeningLine } from '../book'
 import type { VariationCandidate } from '../board'
 
 /** What the "Next book moves" area shows for the displayed variation. */
@@ -19,7 +19,7 @@ export function nextMovesView(
   if (!variation) return { kind: 'selectVariation' }
   const n = played.length
   if (n >= variation.plyCount) return { kind: candidates.length > 0 ? 'variationEndFurther' : 'completed' }
-  const follows = played.every((move, index) => variation.uci[index] === move)
+  const follows = startsWithMoves(variation.uci, played)
   const moves = follows ? nextBookMoves.filter((move) => move.uci === variation.uci[n]) : []
   return moves.length > 0 ? { kind: 'moves', moves } : { kind: 'selectVariation' }
 }

@@ -1,3 +1,3 @@
 // Test support: the real book and engine in Node, and a main store brought to a position on them.
-export { builtBookSources, loadBuiltEngine, openBuiltBook } from './nodeBook'
-export { storeAfter, type StoreSetup } from './storeOnBook'
+export { builtBookSources, builtEngineBinary, loadBuiltEngine, openBuiltBook } from './nodeBook'
+export { storeAfter } from './storeOnBook'

@@ -23,8 +23,13 @@ export function openBuiltBook(): Promise<OpeningRepository> {
   return openOpeningRepository(builtBookSources)
 }
 
-/** The engine module from the WebAssembly build folder (WASM_DIR, as the page build uses). */
-export async function loadBuiltEngine(): Promise<void> {
+/** The engine module's bytes from the WebAssembly build folder (WASM_DIR, as the page build uses). */
+export async function builtEngineBinary(): Promise<Uint8Array> {
   const wasmDir = path.resolve(repoRoot, process.env.WASM_DIR ?? 'build/wasm', 'engine/wasm')
-  await loadEngine({ wasmBinary: await readFile(path.join(wasmDir, 'vevuru_engine.wasm')) })
+  return readFile(path.join(wasmDir, 'vevuru_engine.wasm'))
+}
+
+/** The page's engine façade on the built module. */
+export async function loadBuiltEngine(): Promise<void> {
+  await loadEngine({ wasmBinary: await builtEngineBinary() })
 }

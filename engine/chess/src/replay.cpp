@@ -37,6 +37,7 @@ Result<ReplayResult, ReplayFailure> replayLine(std::span<const std::string> sanM
   result.sanHistory.reserve(plies);
   result.uciHistory.reserve(plies);
   result.epdHistory.reserve(plies);
+  result.fenHistory.reserve(plies);
   Position position;
   for (std::size_t k = 0; k < plies; ++k) {
     Result<PlayedMove, MoveError> played = playSan(position, sanMoves[k], SanMode::Lenient);
@@ -45,9 +46,11 @@ Result<ReplayResult, ReplayFailure> replayLine(std::span<const std::string> sanM
     position = played->after;
     result.sanHistory.push_back(std::move(played->san));
     result.uciHistory.push_back(std::move(played->uci));
-    result.epdHistory.push_back(toEpd(position.fen()));
+    std::string fen = position.fen();
+    result.epdHistory.push_back(toEpd(fen));
+    result.fenHistory.push_back(std::move(fen));
   }
-  result.fen = position.fen();
+  result.fen = result.fenHistory.empty() ? position.fen() : result.fenHistory.back();
   return result;
 }
 

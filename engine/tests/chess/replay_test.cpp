@@ -47,6 +47,10 @@ TEST_P(ReplayTest, Replays) {
   EXPECT_EQ(result->sanHistory.size(), plies);
   EXPECT_EQ(result->uciHistory.size(), plies);
   EXPECT_EQ(result->epdHistory.size(), plies);
+  ASSERT_EQ(result->fenHistory.size(), plies);
+  for (std::size_t ply = 0; ply < plies; ++ply) {
+    EXPECT_EQ(result->epdHistory[ply], toEpd(result->fenHistory[ply])) << "ply " << ply + 1;
+  }
   if (!c.fen.empty()) {
     EXPECT_EQ(result->fen, c.fen);
   }
@@ -61,6 +65,7 @@ TEST_P(ReplayTest, Replays) {
   }
   if (plies > 0) {
     EXPECT_EQ(result->epdHistory.back(), toEpd(result->fen));
+    EXPECT_EQ(result->fenHistory.back(), result->fen);
   }
 }
 

@@ -85,36 +85,6 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_play_san(const char* fenText, std::size_
   return playedMove(*played);
 }
 
-EMSCRIPTEN_KEEPALIVE const char* vevuru_read_fen(const char* fenText, std::size_t fenLength) {
-  auto position = chess::Position::fromFen(argument(fenText, fenLength));
-  if (!position) return invalidFen(position.error());
-  JsonWriter json;
-  json.beginObject().key("fen").value(position->fen()).endObject();
-  return answer(json.take());
-}
-
-EMSCRIPTEN_KEEPALIVE const char* vevuru_piece_at(const char* fenText, std::size_t fenLength,
-                                                 const char* squareText, std::size_t squareLength) {
-  auto position = chess::Position::fromFen(argument(fenText, fenLength));
-  if (!position) return invalidFen(position.error());
-  std::string_view squareName = argument(squareText, squareLength);
-  std::optional<chess::Square> square = chess::parseSquare(squareName);
-  if (!square) return invalidSquare(squareName);
-  JsonWriter json;
-  json.beginObject().key("piece");
-  if (std::optional<chess::Piece> piece = position->pieceAt(*square)) {
-    static constexpr std::string_view kTypeLetters = "pnbrqk";  // in PieceType order
-    json.beginObject();
-    json.key("color").value(piece->color == chess::Color::White ? "w" : "b");
-    json.key("type").value(kTypeLetters.substr(static_cast<std::size_t>(piece->type), 1));
-    json.endObject();
-  } else {
-    json.null();
-  }
-  json.endObject();
-  return answer(json.take());
-}
-
 // `sanMovesJson` is a JSON array of SAN texts.
 EMSCRIPTEN_KEEPALIVE const char* vevuru_replay_line(const char* sanMovesJson,
                                                     std::size_t sanMovesLength, int plyIndex) {
@@ -143,6 +113,7 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_replay_line(const char* sanMovesJson,
   json.key("sanHistory").strings(replay->sanHistory);
   json.key("uciHistory").strings(replay->uciHistory);
   json.key("epdHistory").strings(replay->epdHistory);
+  json.key("fenHistory").strings(replay->fenHistory);
   json.endObject();
   return answer(json.take());
 }

@@ -21,6 +21,7 @@ struct ReplayResult {
   std::vector<std::string> sanHistory;  // canonical SAN of each ply
   std::vector<std::string> uciHistory;  // UCI of each ply
   std::vector<std::string> epdHistory;  // position key after each ply
+  std::vector<std::string> fenHistory;  // full FEN after each ply
 };
 
 // A move of the line could not be played.

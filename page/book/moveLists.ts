@@ -1,4 +1,4 @@
-// How two lists of move texts relate, compared position by position.
+// How two lists of move texts (SAN or UCI) relate, compared position by position.
 
 /** The number of leading positions at which both lists hold the same text. */
 export function commonPrefixLength(a: readonly string[], b: readonly string[]): number {
@@ -12,4 +12,9 @@ export function commonPrefixLength(a: readonly string[], b: readonly string[]): 
 export function firstDifference(a: readonly string[], b: readonly string[]): number {
   const length = commonPrefixLength(a, b)
   return length < Math.min(a.length, b.length) ? length : -1
+}
+
+/** `moves` begins with every move of `prefix`, in order (a list always begins with the empty one). */
+export function startsWithMoves(moves: readonly string[], prefix: readonly string[]): boolean {
+  return prefix.length <= moves.length && commonPrefixLength(moves, prefix) === prefix.length
 }
