@@ -15,11 +15,7 @@ const char* answer(std::string json) {
 }
 
 const char* failure(std::string_view kind, std::string_view message) {
-  JsonWriter json;
-  json.beginObject().key("error").beginObject();
-  json.key("kind").value(kind).key("message").value(message);
-  json.endObject().endObject();
-  return answer(json.take());
+  return answer(jsonText({{"error", {{"kind", kind}, {"message", message}}}}));
 }
 
 }  // namespace vevuru::wasm

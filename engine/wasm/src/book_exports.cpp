@@ -15,8 +15,11 @@ using namespace vevuru;
 using vevuru::wasm::answer;
 using vevuru::wasm::argument;
 using vevuru::wasm::failure;
+using vevuru::wasm::integer;
 using vevuru::wasm::Json;
-using vevuru::wasm::JsonWriter;
+using vevuru::wasm::jsonText;
+using vevuru::wasm::member;
+using vevuru::wasm::takeStrings;
 
 namespace {
 
@@ -25,61 +28,56 @@ std::optional<book::BookIndex> loadedBook;
 int loadedBookNumber = 0;
 
 // The readers below move texts out of the request document, which is dropped afterwards.
-std::optional<std::vector<std::string>> texts(Json* json) {
-  return json ? json->takeStrings() : std::nullopt;
-}
-
 std::optional<std::string> text(Json* json) {
-  if (!json || !json->string()) return std::nullopt;
-  return std::move(*json->string());
+  std::string* value = json ? json->get_ptr<std::string*>() : nullptr;
+  if (!value) return std::nullopt;
+  return std::move(*value);
 }
-
-std::optional<int> integer(const Json* json) { return json ? json->integer() : std::nullopt; }
 
 // An id or null; nothing when the member is missing or neither.
 std::optional<std::optional<int>> optionalInteger(const Json* json) {
   if (!json) return std::nullopt;
-  if (json->isNull()) return std::optional<int>();
-  if (std::optional<int> value = json->integer()) return value;
+  if (json->is_null()) return std::optional<int>();
+  if (std::optional<int> value = integer(json)) return value;
   return std::nullopt;
 }
 
 std::optional<book::OpeningLine> openingLine(Json& json) {
   book::OpeningLine line;
-  std::optional<int> id = integer(json.member("id"));
-  std::optional<std::string> family = text(json.member("family"));
-  std::optional<std::string> name = text(json.member("name"));
-  Json* variation = json.member("variation");
-  auto san = texts(json.member("san"));
-  auto uci = texts(json.member("uci"));
-  auto epdPerPly = texts(json.member("epdPerPly"));
-  std::optional<int> plyCount = integer(json.member("plyCount"));
-  const Json* isMainLine = json.member("isMainLine");
-  std::optional<int> nameRank = integer(json.member("nameRank"));
-  if (!id || !family || !name || !variation || !(variation->isNull() || variation->string()) ||
-      !san || !uci || !epdPerPly || !plyCount || !isMainLine || !isMainLine->boolean() ||
+  std::optional<int> id = integer(member(json, "id"));
+  std::optional<std::string> family = text(member(json, "family"));
+  std::optional<std::string> name = text(member(json, "name"));
+  Json* variation = member(json, "variation");
+  auto san = takeStrings(member(json, "san"));
+  auto uci = takeStrings(member(json, "uci"));
+  auto epdPerPly = takeStrings(member(json, "epdPerPly"));
+  std::optional<int> plyCount = integer(member(json, "plyCount"));
+  const Json* isMainLine = member(json, "isMainLine");
+  std::optional<int> nameRank = integer(member(json, "nameRank"));
+  if (!id || !family || !name || !variation || !(variation->is_null() || variation->is_string()) ||
+      !san || !uci || !epdPerPly || !plyCount || !isMainLine || !isMainLine->is_boolean() ||
       !nameRank) {
     return std::nullopt;
   }
   line.id = *id;
   line.family = std::move(*family);
   line.name = std::move(*name);
-  if (variation->string()) line.variation = std::move(*variation->string());
+  if (variation->is_string()) line.variation = std::move(*variation->get_ptr<std::string*>());
   line.san = std::move(*san);
   line.uci = std::move(*uci);
   line.epdPerPly = std::move(*epdPerPly);
   line.plyCount = *plyCount;
-  line.isMainLine = *isMainLine->boolean();
+  line.isMainLine = isMainLine->get<bool>();
   line.nameRank = *nameRank;
   return line;
 }
 
 std::optional<book::ClassificationInput> classificationInput(Json& json) {
-  auto sanHistory = texts(json.member("sanHistory"));
-  auto uciHistory = texts(json.member("uciHistory"));
-  auto epdHistory = texts(json.member("epdHistory"));
-  auto selectedOpeningId = optionalInteger(json.member("selectedOpeningId"));
-  auto selectedVariationId = optionalInteger(json.member("selectedVariationId"));
+  auto sanHistory = takeStrings(member(json, "sanHistory"));
+  auto uciHistory = takeStrings(member(json, "uciHistory"));
+  auto epdHistory = takeStrings(member(json, "epdHistory"));
+  auto selectedOpeningId = optionalInteger(member(json, "selectedOpeningId"));
+  auto selectedVariationId = optionalInteger(member(json, "selectedVariationId"));
   if (!sanHistory || !uciHistory || !epdHistory || !selectedOpeningId || !selectedVariationId ||
       sanHistory->size() != uciHistory->size() || epdHistory->size() != uciHistory->size()) {
     return std::nullopt;
@@ -89,46 +87,42 @@ std::optional<book::ClassificationInput> classificationInput(Json& json) {
                                    *selectedVariationId};
 }
 
-std::optional<int> idOf(const book::OpeningLine* line) {
-  return line ? std::optional<int>(line->id) : std::nullopt;
+// A line as its id, or null.
+Json idOf(const book::OpeningLine* line) { return line ? Json(line->id) : Json(); }
+
+template <class T>
+Json orNull(const std::optional<T>& value) {
+  return value ? Json(*value) : Json();
 }
 
 std::string bookStateJson(const book::BookState& state) {
-  JsonWriter json;
-  json.beginObject();
-  json.key("currentClassification").value(idOf(state.currentClassification));
-  json.key("isActiveOpeningLocked").value(state.isActiveOpeningLocked);
-  json.key("activeOpening").value(idOf(state.activeOpening));
-  json.key("activeVariation").value(idOf(state.activeVariation));
-  json.key("availableVariations").beginArray();
-  for (const book::OpeningLine* line : state.availableVariations) json.value(line->id);
-  json.endArray();
-  json.key("nextBookMoves").beginArray();
+  Json available = Json::array();
+  for (const book::OpeningLine* line : state.availableVariations) available.push_back(line->id);
+  Json nextMoves = Json::array();
   for (const book::NextBookMove& move : state.nextBookMoves) {
-    json.beginObject();
-    json.key("san").value(move.san).key("uci").value(move.uci);
-    json.key("openingId").value(move.representative ? move.representative->id : -1);
-    json.key("lineCount").value(move.lineCount);
-    json.endObject();
+    nextMoves.push_back({{"san", move.san},
+                         {"uci", move.uci},
+                         {"openingId", move.representative ? move.representative->id : -1},
+                         {"lineCount", move.lineCount}});
   }
-  json.endArray();
-  json.key("lastBookMove");
+  Json lastBookMove;
   if (state.lastBookMove) {
-    json.beginObject();
-    json.key("san").value(state.lastBookMove->san).key("ply").value(state.lastBookMove->ply);
-    json.endObject();
-  } else {
-    json.null();
+    lastBookMove = {{"san", state.lastBookMove->san}, {"ply", state.lastBookMove->ply}};
   }
-  json.key("lastBookOpening").value(idOf(state.lastBookOpening));
-  json.key("lastBookVariation").value(idOf(state.lastBookVariation));
-  json.key("isOffBook").value(state.isOffBook);
-  json.key("offBookAtPly").value(state.offBookAtPly);
-  json.key("isBookCompleted").value(state.isBookCompleted);
-  json.key("completedOpeningName").value(state.completedOpeningName);
-  json.key("completedVariationName").value(state.completedVariationName);
-  json.endObject();
-  return json.take();
+  return jsonText({{"currentClassification", idOf(state.currentClassification)},
+                   {"isActiveOpeningLocked", state.isActiveOpeningLocked},
+                   {"activeOpening", idOf(state.activeOpening)},
+                   {"activeVariation", idOf(state.activeVariation)},
+                   {"availableVariations", std::move(available)},
+                   {"nextBookMoves", std::move(nextMoves)},
+                   {"lastBookMove", std::move(lastBookMove)},
+                   {"lastBookOpening", idOf(state.lastBookOpening)},
+                   {"lastBookVariation", idOf(state.lastBookVariation)},
+                   {"isOffBook", state.isOffBook},
+                   {"offBookAtPly", orNull(state.offBookAtPly)},
+                   {"isBookCompleted", state.isBookCompleted},
+                   {"completedOpeningName", orNull(state.completedOpeningName)},
+                   {"completedVariationName", orNull(state.completedVariationName)}});
 }
 
 }  // namespace
@@ -140,12 +134,12 @@ extern "C" {
 // nameRank. Answers { book, familyRoots }: the book's number for later calls and the ids of the
 // family root lines in load order.
 EMSCRIPTEN_KEEPALIVE const char* vevuru_load_book(const char* linesJson, std::size_t linesLength) {
-  std::optional<Json> request = Json::parse(argument(linesJson, linesLength));
-  std::vector<Json>* items = request ? request->array() : nullptr;
-  if (!items) return failure("TypeError", "The book must be a list of lines");
+  std::optional<Json> request = wasm::parseJson(argument(linesJson, linesLength));
+  if (!request || !request->is_array())
+    return failure("TypeError", "The book must be a list of lines");
   std::vector<book::OpeningLine> lines;
-  lines.reserve(items->size());
-  for (Json& item : *items) {
+  lines.reserve(request->size());
+  for (Json& item : *request) {
     std::optional<book::OpeningLine> line = openingLine(item);
     if (!line) {
       return failure("TypeError",
@@ -157,13 +151,11 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_load_book(const char* linesJson, std::si
 
   loadedBook = book::buildBookIndex(std::move(lines));
   loadedBookNumber += 1;
-  JsonWriter json;
-  json.beginObject().key("book").value(loadedBookNumber).key("familyRoots").beginArray();
+  Json familyRoots = Json::array();
   for (const book::OpeningLine& line : loadedBook->lines()) {
-    if (loadedBook->byFamilyRoot(line.family) == &line) json.value(line.id);
+    if (loadedBook->byFamilyRoot(line.family) == &line) familyRoots.push_back(line.id);
   }
-  json.endArray().endObject();
-  return answer(json.take());
+  return answer(jsonText({{"book", loadedBookNumber}, {"familyRoots", std::move(familyRoots)}}));
 }
 
 // `inputJson`: a ClassificationInput, the three histories of equal length and the two selected
@@ -173,7 +165,7 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_classify(int bookNumber, const char* inp
   if (!loadedBook || bookNumber != loadedBookNumber) {
     return failure("StaleBook", "That book is not the one loaded in the engine");
   }
-  std::optional<Json> request = Json::parse(argument(inputJson, inputLength));
+  std::optional<Json> request = wasm::parseJson(argument(inputJson, inputLength));
   std::optional<book::ClassificationInput> input =
       request ? classificationInput(*request) : std::nullopt;
   if (!input) {

@@ -16,17 +16,12 @@ using vevuru::wasm::answer;
 using vevuru::wasm::argument;
 using vevuru::wasm::failure;
 using vevuru::wasm::Json;
-using vevuru::wasm::JsonWriter;
+using vevuru::wasm::jsonText;
 
 namespace {
 
 const char* playedMove(const chess::PlayedMove& played) {
-  JsonWriter json;
-  json.beginObject();
-  json.key("san").value(played.san).key("uci").value(played.uci);
-  json.key("fen").value(played.after.fen());
-  json.endObject();
-  return answer(json.take());
+  return answer(jsonText({{"san", played.san}, {"uci", played.uci}, {"fen", played.after.fen()}}));
 }
 
 const char* invalidFen(const chess::FenError& error) {
@@ -88,9 +83,9 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_play_san(const char* fenText, std::size_
 // `sanMovesJson` is a JSON array of SAN texts.
 EMSCRIPTEN_KEEPALIVE const char* vevuru_replay_line(const char* sanMovesJson,
                                                     std::size_t sanMovesLength, int plyIndex) {
-  std::optional<Json> request = Json::parse(argument(sanMovesJson, sanMovesLength));
+  std::optional<Json> request = wasm::parseJson(argument(sanMovesJson, sanMovesLength));
   std::optional<std::vector<std::string>> sanMoves =
-      request ? request->takeStrings() : std::nullopt;
+      wasm::takeStrings(request ? &*request : nullptr);
   if (!sanMoves) return notTexts();
 
   auto replay = chess::replayLine(*sanMoves, plyIndex);
@@ -100,22 +95,17 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_replay_line(const char* sanMovesJson,
       return failure("RangeError", range->message());
     }
     const auto& illegal = std::get<chess::ReplayError>(error);
-    JsonWriter json;
-    json.beginObject().key("error").beginObject();
-    json.key("kind").value("ReplayError").key("message").value(illegal.message());
-    json.key("ply").value(illegal.ply).key("san").value(illegal.san);
-    json.endObject().endObject();
-    return answer(json.take());
+    return answer(jsonText({{"error",
+                             {{"kind", "ReplayError"},
+                              {"message", illegal.message()},
+                              {"ply", illegal.ply},
+                              {"san", illegal.san}}}}));
   }
-  JsonWriter json;
-  json.beginObject();
-  json.key("fen").value(replay->fen);
-  json.key("sanHistory").strings(replay->sanHistory);
-  json.key("uciHistory").strings(replay->uciHistory);
-  json.key("epdHistory").strings(replay->epdHistory);
-  json.key("fenHistory").strings(replay->fenHistory);
-  json.endObject();
-  return answer(json.take());
+  return answer(jsonText({{"fen", replay->fen},
+                          {"sanHistory", replay->sanHistory},
+                          {"uciHistory", replay->uciHistory},
+                          {"epdHistory", replay->epdHistory},
+                          {"fenHistory", replay->fenHistory}}));
 }
 
 }  // extern "C"
