@@ -40,7 +40,9 @@ export default defineConfig({
   test: {
     root: '.',
     include: ['page/**/*.test.ts'],
-    // Suites load the real engine and book before their tests; a busy machine needs the room.
+    // Suites load the real engine and book before their tests, and some tests load them again;
+    // a busy machine needs the room.
     hookTimeout: 60_000,
+    testTimeout: 30_000,
   },
 })
