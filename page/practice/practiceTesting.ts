@@ -1,0 +1,38 @@
+// The real book and engine for the practice modes' tests, with draws the test chooses.
+import { buildBookIndex } from '../book/bookIndex'
+import type { OpeningLine } from '../book'
+import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
+import type { PracticeBook } from './practiceBook'
+import type { RandomSource } from './random'
+
+export interface LoadedBook {
+  readonly lines: readonly OpeningLine[]
+  /** A mode's view of the loaded book, drawing from `random`. */
+  with(random: RandomSource): PracticeBook
+  /** The book line of that id; throws for an id the book does not hold. */
+  line(id: number): OpeningLine
+}
+
+export async function loadPracticeBook(): Promise<LoadedBook> {
+  await loadBuiltEngine()
+  const repository = await openBuiltBook()
+  const lines = await repository.loadAllLines()
+  const book = buildBookIndex(lines)
+  const families = await repository.getFamilies()
+  const recommended = await repository.getRecommended(5)
+  return {
+    lines,
+    with: (random) => ({ repository, book, families, recommended, random }),
+    line(id) {
+      const line = book.byId.get(id)
+      if (!line) throw new Error(`The book holds no line ${id}.`)
+      return line
+    },
+  }
+}
+
+/** A source that returns the given draws in turn, over and over. */
+export function draws(...values: number[]): RandomSource {
+  let next = 0
+  return () => values[next++ % values.length]!
+}
