@@ -1,19 +1,10 @@
 import { useMemo } from 'react'
 import { useAuthStore } from '../account'
 import { useBookStore } from '../board'
-import type { BookIndex, OpeningLine } from '../book'
+import type { OpeningLine } from '../book'
+import { bookLinesFor, familyLevelLine, firstLinePerFamily } from './pickerLines'
 import { NoMatch, PickerSection, PracticeLineButton, PracticeSearchInput } from './pickerParts'
-import { firstLinePerFamily, usePracticeSearch } from './practiceSearch'
-
-/** The line that stands for the line's whole opening: its family's root, or the line itself. */
-export function familyLevelLine(book: BookIndex | null, line: OpeningLine): OpeningLine {
-  return book?.byFamilyRoot.get(line.family) ?? line
-}
-
-/** Book lines for ids, in their order; ids the book does not hold are left out. */
-export function bookLinesFor(book: BookIndex | null, ids: readonly number[]): OpeningLine[] {
-  return ids.flatMap((id) => book?.byId.get(id) ?? [])
-}
+import { usePracticeSearch } from './practiceSearch'
 
 /** Chooses an opening, handed over as its family-level line. */
 export function OpeningPicker({ onSelect, hint }: { onSelect: (line: OpeningLine) => void; hint?: string }) {
@@ -23,11 +14,7 @@ export function OpeningPicker({ onSelect, hint }: { onSelect: (line: OpeningLine
   const { query, setQuery, results } = usePracticeSearch()
   const trimmed = query.trim()
   const favoriteLines = useMemo(
-    () =>
-      bookLinesFor(
-        book,
-        favorites.map((favorite) => favorite.openingId),
-      ),
+    () => bookLinesFor(book, favorites.map((favorite) => favorite.openingId)),
     [book, favorites],
   )
   const select = (line: OpeningLine) => onSelect(familyLevelLine(book, line))

@@ -19,7 +19,10 @@ function gameAfter(...moves: string[]): PracticeGame {
 }
 
 // Both sides' kings and rooks free to castle either way.
-const castlingReady = ['e2e4', 'e7e5', 'g1f3', 'b8c6', 'f1c4', 'f8c5', 'd2d3', 'd7d6', 'c1e3', 'c8e6', 'b1c3', 'g8f6', 'd1d2', 'd8d7']
+const castlingReady = 'e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 d2d3 d7d6 c1e3 c8e6 b1c3 g8f6 d1d2 d8d7'.split(' ')
+
+// A White pawn on b7 that can take the rook on a8.
+const toPromotion = 'b2b4 a7a5 b4a5 b7b6 a5b6 c8a6 b6b7 a6b5'.split(' ')
 
 describe('user moves by squares', () => {
   test.each([
@@ -31,7 +34,7 @@ describe('user moves by squares', () => {
     { name: 'the king onto its own rook', before: castlingReady, from: 'e1', to: 'h1', uci: null },
     { name: 'an illegal move', before: [], from: 'e2', to: 'e5', uci: null },
     { name: 'no square at all', before: [], from: 'z9', to: 'e4', uci: null },
-    { name: 'a promotion without a letter', before: ['b2b4', 'a7a5', 'b4a5', 'b7b6', 'a5b6', 'c8a6', 'b6b7', 'a6b5'], from: 'b7', to: 'a8', uci: 'b7a8q' },
+    { name: 'a promotion without a letter', before: toPromotion, from: 'b7', to: 'a8', uci: 'b7a8q' },
   ])('$name gives $uci', ({ before, from, to, uci }) => {
     const game = gameAfter(...before)
     const fen = game.fen

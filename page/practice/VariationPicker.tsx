@@ -2,11 +2,9 @@ import { useEffect, useMemo, useState } from 'react'
 import { useAuthStore } from '../account'
 import { useBookStore } from '../board'
 import type { OpeningLine } from '../book'
-import { bookLinesFor } from './OpeningPicker'
+import { bookLinesFor, isDrillableVariation } from './pickerLines'
 import { NoMatch, PickerSection, PracticeEcoBadge, PracticeLineButton, PracticeSearchInput } from './pickerParts'
 import { usePracticeSearch } from './practiceSearch'
-
-const isDrillableVariation = (line: OpeningLine) => line.variation !== null && line.plyCount > 0
 
 /** Chooses one variation line to drill. */
 export function VariationPicker({ onSelect }: { onSelect: (line: OpeningLine) => void }) {
@@ -16,11 +14,7 @@ export function VariationPicker({ onSelect }: { onSelect: (line: OpeningLine) =>
   const { query, setQuery, results } = usePracticeSearch(isDrillableVariation)
   const trimmed = query.trim()
   const favoriteLines = useMemo(
-    () =>
-      bookLinesFor(
-        book,
-        favoriteVariations.map((favorite) => favorite.variationId),
-      ),
+    () => bookLinesFor(book, favoriteVariations.map((favorite) => favorite.variationId)),
     [book, favoriteVariations],
   )
 

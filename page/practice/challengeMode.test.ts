@@ -126,8 +126,16 @@ describe('a challenge', () => {
 })
 
 test.each([
-  { side: 'white' as const, hadMistake: false, text: 'Challenge complete! You correctly played the White moves for Dragon Variation. Perfect challenge — no mistakes!' },
-  { side: 'black' as const, hadMistake: true, text: 'Challenge complete! You correctly played the Black moves for Dragon Variation. Completed — but not perfect.' },
+  {
+    side: 'white' as const,
+    hadMistake: false,
+    text: 'Challenge complete! You correctly played the White moves for Dragon Variation. Perfect challenge — no mistakes!',
+  },
+  {
+    side: 'black' as const,
+    hadMistake: true,
+    text: 'Challenge complete! You correctly played the Black moves for Dragon Variation. Completed — but not perfect.',
+  },
 ])('the completion text as $side, mistakes: $hadMistake', ({ side, hadMistake, text }) => {
   expect(challengeCompletionText(side, 'Dragon Variation', hadMistake)).toBe(text)
 })

@@ -35,9 +35,3 @@ export function usePracticeSearch(filter?: (line: OpeningLine) => boolean) {
 
   return { query, setQuery, results }
 }
-
-/** The first line of each family, in the given order. */
-export function firstLinePerFamily(lines: readonly OpeningLine[]): OpeningLine[] {
-  const seen = new Set<string>()
-  return lines.filter((line) => !seen.has(line.family) && seen.add(line.family))
-}
