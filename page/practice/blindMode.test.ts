@@ -1,20 +1,11 @@
-import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest'
+import { describe, expect, test, vi } from 'vitest'
 import type { OpeningLine } from '../book'
 import { blindResultMessage, createBlindStore } from './blindMode'
 import { practiceReplyDelayMs } from './bookDrill'
-import { loadPracticeBook, type LoadedBook } from './practiceTesting'
+import { practiceBookForSuite } from './practiceTesting'
 import { passProgress } from './screenState'
 
-let book: LoadedBook
-beforeAll(async () => {
-  book = await loadPracticeBook()
-})
-beforeEach(() => {
-  vi.useFakeTimers()
-})
-afterEach(() => {
-  vi.useRealTimers()
-})
+const suiteBook = practiceBookForSuite()
 
 const ruyLopez = 2562 // e4 e5 Nf3 Nc6 Bb5
 const spikeLeeGambit = 13 // h3 h5 g4
@@ -24,7 +15,7 @@ const miesesOpening = 67 // d3
 function blindWith(lineId: number) {
   const store = createBlindStore()
   const discard = store.getState().attach()
-  store.getState().chooseVariation(book.line(lineId))
+  store.getState().chooseVariation(suiteBook().line(lineId))
   const drop = (uci: string) => store.getState().drop(uci.slice(0, 2), uci.slice(2, 4))
   const replies = () => vi.advanceTimersByTimeAsync(practiceReplyDelayMs)
   return { store, discard, drop, replies, state: () => store.getState() }
@@ -171,7 +162,7 @@ describe('a run as White, then as Black', () => {
 })
 
 test('a line with a move that cannot be played is named instead of drilled', async () => {
-  const broken: OpeningLine = { ...book.line(ruyLopez), name: 'Broken Line', uci: ['e2e4', 'e7e5', 'g1g3', 'b8c6', 'f1b5'] }
+  const broken: OpeningLine = { ...suiteBook().line(ruyLopez), name: 'Broken Line', uci: ['e2e4', 'e7e5', 'g1g3', 'b8c6', 'f1b5'] }
   const store = createBlindStore()
   store.getState().attach()
   store.getState().chooseVariation(broken)

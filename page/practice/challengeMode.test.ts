@@ -1,20 +1,11 @@
-import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest'
+import { describe, expect, test, vi } from 'vitest'
 import { practiceReplyDelayMs } from './bookDrill'
 import { challengeCompletionText, createChallengeStore } from './challengeMode'
 import { variationLabel } from './lines'
-import { draws, loadPracticeBook, type LoadedBook } from './practiceTesting'
+import { draws, practiceBookForSuite } from './practiceTesting'
 import type { RandomSource } from './random'
 
-let book: LoadedBook
-beforeAll(async () => {
-  book = await loadPracticeBook()
-})
-beforeEach(() => {
-  vi.useFakeTimers()
-})
-afterEach(() => {
-  vi.useRealTimers()
-})
+const suiteBook = practiceBookForSuite()
 
 const sicilianDefense = 1162 // e4 c5, a family-level line
 const clemenzOpening = 12 // one variation: Spike Lee Gambit, h3 h5 g4
@@ -23,7 +14,7 @@ const elephantGambit = 2107
 
 /** Challenge Mode shown; the draws pick the variation first, then the side (below one half: White). */
 function challenge(random: RandomSource) {
-  const store = createChallengeStore(book.with(random))
+  const store = createChallengeStore(suiteBook().with(random))
   const discard = store.getState().attach()
   const drop = (uci: string) => store.getState().drop(uci.slice(0, 2), uci.slice(2, 4))
   return { store, discard, drop, state: () => store.getState() }
@@ -32,7 +23,7 @@ function challenge(random: RandomSource) {
 describe('picking an opening', () => {
   test('an opening without variations with moves', async () => {
     const { state } = challenge(draws(0))
-    await state().pickOpening(book.line(saragossaOpening))
+    await state().pickOpening(suiteBook().line(saragossaOpening))
     expect(state().phase).toBe('noVariations')
     state().backToSetup()
     expect([state().phase, state().chosenOpening]).toEqual(['setup', null])
@@ -40,8 +31,8 @@ describe('picking an opening', () => {
 
   test('the latest of two quick picks decides', async () => {
     const { state } = challenge(draws(0))
-    const first = state().pickOpening(book.line(elephantGambit))
-    const second = state().pickOpening(book.line(clemenzOpening))
+    const first = state().pickOpening(suiteBook().line(elephantGambit))
+    const second = state().pickOpening(suiteBook().line(clemenzOpening))
     await Promise.all([first, second])
     expect(state().chosenOpening?.id).toBe(clemenzOpening)
     expect(state().line?.name).toBe('Clemenz Opening: Spike Lee Gambit')
@@ -49,7 +40,7 @@ describe('picking an opening', () => {
 
   test('an answer after the screen was discarded is ignored', async () => {
     const { state, discard } = challenge(draws(0))
-    const pick = state().pickOpening(book.line(elephantGambit))
+    const pick = state().pickOpening(suiteBook().line(elephantGambit))
     discard()
     await pick
     expect(state().phase).toBe('setup')
@@ -57,7 +48,7 @@ describe('picking an opening', () => {
 
   test('an opening with one variation: every new challenge plays it, with the side drawn anew', async () => {
     const { state } = challenge(draws(0.9, 0.2, 0.4, 0.7))
-    await state().pickOpening(book.line(clemenzOpening))
+    await state().pickOpening(suiteBook().line(clemenzOpening))
     expect([state().line?.id, state().userSide]).toEqual([13, 'white'])
     state().newChallenge()
     expect([state().line?.id, state().userSide]).toEqual([13, 'black'])
@@ -67,7 +58,7 @@ describe('picking an opening', () => {
 describe('a challenge', () => {
   test('as Black: the board turns, the book’s first move comes after 550 ms, and a clean run is perfect', async () => {
     const { state, drop } = challenge(draws(0, 0.5))
-    await state().pickOpening(book.line(sicilianDefense))
+    await state().pickOpening(suiteBook().line(sicilianDefense))
     const line = state().line!
     expect([state().phase, state().userSide, state().orientation]).toEqual(['playing', 'black', 'black'])
     await vi.advanceTimersByTimeAsync(practiceReplyDelayMs - 1)
@@ -84,7 +75,7 @@ describe('a challenge', () => {
   test('as White on a line whose last ply is Black’s: the book’s last reply ends it', async () => {
     const queue: number[] = []
     const { state, drop } = challenge(() => queue.shift() ?? 0)
-    await state().pickOpening(book.line(sicilianDefense))
+    await state().pickOpening(suiteBook().line(sicilianDefense))
     const variations = state().openingVariations
     const even = variations.findIndex((line) => line.plyCount % 2 === 0)
     queue.push((even + 0.5) / variations.length, 0)
@@ -101,7 +92,7 @@ describe('a challenge', () => {
 
   test('one wrong move, taken back and corrected, ends it not perfect', async () => {
     const { state, drop } = challenge(draws(0, 0))
-    await state().pickOpening(book.line(clemenzOpening))
+    await state().pickOpening(suiteBook().line(clemenzOpening))
     drop('e2e4')
     state().undo()
     expect(state().ply).toBe(1)
@@ -117,7 +108,7 @@ describe('a challenge', () => {
 
   test('"Choose Another Opening" from a challenge drops its pending reply', async () => {
     const { state, drop } = challenge(draws(0, 0))
-    await state().pickOpening(book.line(clemenzOpening))
+    await state().pickOpening(suiteBook().line(clemenzOpening))
     drop('h2h3')
     state().backToSetup()
     await vi.advanceTimersByTimeAsync(practiceReplyDelayMs * 2)

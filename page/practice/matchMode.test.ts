@@ -1,22 +1,13 @@
-import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest'
+import { describe, expect, test, vi } from 'vitest'
 import type { OpeningLine, OpeningRepository } from '../book'
 import { bestStreakKey, type StreakStorage } from './bestStreak'
 import { variationLabel } from './lines'
 import { buildChoices, distinctLabelCount, hasTooFewVariations } from './matchChoices'
 import { createMatchStore, type MatchState } from './matchMode'
-import { draws, loadPracticeBook, type LoadedBook } from './practiceTesting'
+import { draws, practiceBookForSuite } from './practiceTesting'
 import type { PracticeBook } from './practiceBook'
 
-let book: LoadedBook
-beforeAll(async () => {
-  book = await loadPracticeBook()
-})
-beforeEach(() => {
-  vi.useFakeTimers()
-})
-afterEach(() => {
-  vi.useRealTimers()
-})
+const suiteBook = practiceBookForSuite()
 
 const portugueseOpening = 1791 // two labels
 const elephantGambit = 2107 // three labels
@@ -35,7 +26,7 @@ class MemoryStorage implements StreakStorage {
 }
 
 async function variationsOf(id: number): Promise<OpeningLine[]> {
-  const lines = await book.with(Math.random).repository!.getVariationsForOpening(id)
+  const lines = await suiteBook().with(Math.random).repository!.getVariationsForOpening(id)
   return lines.filter((line) => line.plyCount > 0)
 }
 
@@ -80,24 +71,24 @@ describe('labels and choices', () => {
 
 describe('a fixed opening', () => {
   test('two labels go to "tooFew" with the opening named; three labels make three choices', async () => {
-    const { state } = match(book.with(draws(0.4)))
-    await state().pickOpening(book.line(portugueseOpening))
+    const { state } = match(suiteBook().with(draws(0.4)))
+    await state().pickOpening(suiteBook().line(portugueseOpening))
     expect([state().phase, state().fixedOpening?.name, state().puzzleSource]).toEqual([
       'tooFew',
       'Portuguese Opening',
       'random',
     ])
     state().backToSetup()
-    await state().pickOpening(book.line(elephantGambit))
+    await state().pickOpening(suiteBook().line(elephantGambit))
     expect([state().phase, state().puzzleSource, state().choices.length]).toEqual(['watching', 'fixed', 3])
   })
 
   test('with "5" stored, six right answers raise the best at the sixth; a wrong one keeps it', async () => {
     const storage = new MemoryStorage()
     storage.setItem(bestStreakKey, '5')
-    const { state } = match(book.with(draws(0.4)), storage)
+    const { state } = match(suiteBook().with(draws(0.4)), storage)
     expect(state().best).toBe(5)
-    await state().pickOpening(book.line(elephantGambit))
+    await state().pickOpening(suiteBook().line(elephantGambit))
     const bests: number[] = []
     for (let round = 1; round <= 6; round += 1) {
       await watchToEnd(state)
@@ -115,8 +106,8 @@ describe('a fixed opening', () => {
   })
 
   test('"Fast" in the middle of a playback restarts it from the start with 300 ms between moves', async () => {
-    const { state } = match(book.with(draws(0.4)))
-    await state().pickOpening(book.line(ruyLopez))
+    const { state } = match(suiteBook().with(draws(0.4)))
+    await state().pickOpening(suiteBook().line(ruyLopez))
     await vi.advanceTimersByTimeAsync(550 * 2)
     expect(state().ply).toBe(2)
     state().setSpeed(300)
@@ -130,8 +121,8 @@ describe('a fixed opening', () => {
   })
 
   test('"Replay" keeps the choices and their order; "Next puzzle" can draw the same target', async () => {
-    const { state } = match(book.with(draws(0.4)))
-    await state().pickOpening(book.line(elephantGambit))
+    const { state } = match(suiteBook().with(draws(0.4)))
+    await state().pickOpening(suiteBook().line(elephantGambit))
     await watchToEnd(state)
     const { choices, target } = state()
     state().replay()
@@ -144,14 +135,14 @@ describe('a fixed opening', () => {
   })
 
   test('leaving during a playback stops it and ignores the answer of a pick still on its way', async () => {
-    const first = match(book.with(draws(0.4)))
-    await first.state().pickOpening(book.line(ruyLopez))
+    const first = match(suiteBook().with(draws(0.4)))
+    await first.state().pickOpening(suiteBook().line(ruyLopez))
     first.discard()
     await vi.advanceTimersByTimeAsync(10_000)
     expect([first.state().ply, first.state().phase]).toEqual([0, 'watching'])
 
-    const second = match(book.with(draws(0.4)))
-    const pick = second.state().pickOpening(book.line(ruyLopez))
+    const second = match(suiteBook().with(draws(0.4)))
+    const pick = second.state().pickOpening(suiteBook().line(ruyLopez))
     second.discard()
     await pick
     expect([second.state().phase, second.state().target]).toEqual(['loading', null])
@@ -160,7 +151,7 @@ describe('a fixed opening', () => {
 
 describe('random openings', () => {
   test('the pool is worked out once per visit, one query per family, and every puzzle comes from it', async () => {
-    const practiceBook = book.with(draws(0.37, 0.81, 0.12))
+    const practiceBook = suiteBook().with(draws(0.37, 0.81, 0.12))
     const repository = practiceBook.repository!
     let queries = 0
     const counting: OpeningRepository = {
@@ -183,18 +174,18 @@ describe('random openings', () => {
   })
 
   test('an empty pool fails the load; picking an opening then shows the loading state, not the failure', async () => {
-    const { state } = match({ ...book.with(draws(0.4)), families: [], recommended: [] })
+    const { state } = match({ ...suiteBook().with(draws(0.4)), families: [], recommended: [] })
     await state().useRandomOpenings()
     expect([state().phase, state().loadFailed]).toEqual(['loading', true])
     state().backToSetup()
-    const pick = state().pickOpening(book.line(elephantGambit))
+    const pick = state().pickOpening(suiteBook().line(elephantGambit))
     expect([state().phase, state().loadFailed]).toEqual(['loading', false])
     await pick
   })
 })
 
 test('a puzzle line with a move that cannot be played stops the playback with a sentence naming it', async () => {
-  const practiceBook = book.with(draws(0))
+  const practiceBook = suiteBook().with(draws(0))
   const repository = practiceBook.repository!
   // The book holds no such line, so the fault is forced into the answer for one opening.
   const breaking: OpeningRepository = {
@@ -205,7 +196,7 @@ test('a puzzle line with a move that cannot be played stops the playback with a 
       ),
   }
   const { state } = match({ ...practiceBook, repository: breaking })
-  await state().pickOpening(book.line(elephantGambit))
+  await state().pickOpening(suiteBook().line(elephantGambit))
   expect(state().target?.name).toBe('Broken Line')
   await vi.advanceTimersByTimeAsync(550 * 3)
   expect([state().phase, state().ply, state().lineFault]).toEqual([

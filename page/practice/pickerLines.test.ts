@@ -1,11 +1,11 @@
 import { beforeAll, expect, test } from 'vitest'
 import { bookLinesFor, familyLevelLine, firstLinePerFamily, isDrillableVariation } from './pickerLines'
-import { loadPracticeBook, type LoadedBook } from './practiceTesting'
+import { bookLoadWaitMs, loadPracticeBook, type LoadedBook } from './practiceTesting'
 
 let book: LoadedBook
 beforeAll(async () => {
   book = await loadPracticeBook()
-})
+}, bookLoadWaitMs)
 
 const ruyLopez = 2562
 const sicilianDefense = 1162

@@ -1,4 +1,5 @@
 // The real book and engine for the practice modes' tests, with draws the test chooses.
+import { afterEach, beforeAll, beforeEach, vi } from 'vitest'
 import { buildBookIndex } from '../book/bookIndex'
 import type { OpeningLine } from '../book'
 import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
@@ -12,6 +13,9 @@ export interface LoadedBook {
   /** The book line of that id; throws for an id the book does not hold. */
   line(id: number): OpeningLine
 }
+
+/** How long a suite waits for the book before it gives up. */
+export const bookLoadWaitMs = 60_000
 
 export async function loadPracticeBook(): Promise<LoadedBook> {
   await loadBuiltEngine()
@@ -35,4 +39,24 @@ export async function loadPracticeBook(): Promise<LoadedBook> {
 export function draws(...values: number[]): RandomSource {
   let next = 0
   return () => values[next++ % values.length]!
+}
+
+/**
+ * Loads the book once for the suite that calls this and runs each of its tests on fake timers;
+ * the returned function gives the book while the tests run.
+ */
+export function practiceBookForSuite(): () => LoadedBook {
+  let book: LoadedBook | undefined
+  // Reading the book and building its index is the slow part of these suites; on a busy machine
+  // it may take longer than the runner's default wait for a hook.
+  beforeAll(async () => {
+    book = await loadPracticeBook()
+  }, bookLoadWaitMs)
+  beforeEach(() => {
+    vi.useFakeTimers()
+  })
+  afterEach(() => {
+    vi.useRealTimers()
+  })
+  return () => book!
 }
