@@ -1,7 +1,6 @@
 // The real book and engine for the practice modes' tests, with draws the test chooses.
 import { afterEach, beforeAll, beforeEach, vi } from 'vitest'
-import { buildBookIndex } from '../book/bookIndex'
-import type { OpeningLine } from '../book'
+import { buildBookIndex, type OpeningLine } from '../book'
 import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
 import type { PracticeBook } from './practiceBook'
 import type { RandomSource } from './random'
