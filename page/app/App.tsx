@@ -1,3 +1,4 @@
+import { PracticeDialog } from '../practice'
 import { ErrorBoundary } from './ErrorBoundary'
 import { MainLayout } from './MainLayout'
 
@@ -5,6 +6,7 @@ export function App() {
   return (
     <ErrorBoundary>
       <MainLayout />
+      <PracticeDialog />
     </ErrorBoundary>
   )
 }

@@ -1,6 +1,6 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest'
 import { startFen } from '../book'
-import { loadBuiltEngine } from '../testing/nodeBook'
+import { loadBuiltEngine } from '../testing'
 import { PracticeGame } from './PracticeGame'
 
 beforeAll(loadBuiltEngine)

@@ -2,10 +2,11 @@ import { describe, expect, test, vi } from 'vitest'
 import type { OpeningLine } from '../book'
 import { blindResultMessage, createBlindStore } from './blindMode'
 import { practiceReplyDelayMs } from './bookDrill'
+import { loadBuiltEngine, openBuiltBook } from '../testing'
 import { practiceBookForSuite } from './practiceTesting'
 import { passProgress } from './screenState'
 
-const suiteBook = practiceBookForSuite()
+const suiteBook = practiceBookForSuite({ loadEngine: loadBuiltEngine, openBook: openBuiltBook })
 
 const ruyLopez = 2562 // e4 e5 Nf3 Nc6 Bb5
 const spikeLeeGambit = 13 // h3 h5 g4

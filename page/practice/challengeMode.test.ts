@@ -2,10 +2,11 @@ import { describe, expect, test, vi } from 'vitest'
 import { practiceReplyDelayMs } from './bookDrill'
 import { challengeCompletionText, createChallengeStore } from './challengeMode'
 import { variationLabel } from './lines'
+import { loadBuiltEngine, openBuiltBook } from '../testing'
 import { draws, practiceBookForSuite } from './practiceTesting'
 import type { RandomSource } from './random'
 
-const suiteBook = practiceBookForSuite()
+const suiteBook = practiceBookForSuite({ loadEngine: loadBuiltEngine, openBook: openBuiltBook })
 
 const sicilianDefense = 1162 // e4 c5, a family-level line
 const clemenzOpening = 12 // one variation: Spike Lee Gambit, h3 h5 g4

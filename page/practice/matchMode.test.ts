@@ -4,10 +4,11 @@ import { bestStreakKey, type StreakStorage } from './bestStreak'
 import { variationLabel } from './lines'
 import { buildChoices, distinctLabelCount, hasTooFewVariations } from './matchChoices'
 import { createMatchStore, type MatchState } from './matchMode'
+import { loadBuiltEngine, openBuiltBook } from '../testing'
 import { draws, practiceBookForSuite } from './practiceTesting'
 import type { PracticeBook } from './practiceBook'
 
-const suiteBook = practiceBookForSuite()
+const suiteBook = practiceBookForSuite({ loadEngine: loadBuiltEngine, openBook: openBuiltBook })
 
 const portugueseOpening = 1791 // two labels
 const elephantGambit = 2107 // three labels

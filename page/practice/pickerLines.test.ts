@@ -1,10 +1,11 @@
 import { beforeAll, expect, test } from 'vitest'
 import { bookLinesFor, familyLevelLine, firstLinePerFamily, isDrillableVariation } from './pickerLines'
+import { loadBuiltEngine, openBuiltBook } from '../testing'
 import { bookLoadWaitMs, loadPracticeBook, type LoadedBook } from './practiceTesting'
 
 let book: LoadedBook
 beforeAll(async () => {
-  book = await loadPracticeBook()
+  book = await loadPracticeBook({ loadEngine: loadBuiltEngine, openBook: openBuiltBook })
 }, bookLoadWaitMs)
 
 const ruyLopez = 2562

@@ -3,9 +3,10 @@ import { bench, describe } from 'vitest'
 import { unplayableLineText } from './lines'
 import { buildChoices, hasTooFewVariations } from './matchChoices'
 import { variationsWithMoves } from './practiceBook'
+import { loadBuiltEngine, openBuiltBook } from '../testing'
 import { loadPracticeBook } from './practiceTesting'
 
-const book = await loadPracticeBook()
+const book = await loadPracticeBook({ loadEngine: loadBuiltEngine, openBook: openBuiltBook })
 const { repository, families } = book.with(Math.random)
 const longest = book.lines.reduce((best, line) => (line.plyCount > best.plyCount ? line : best))
 const ruyLopezVariations = await variationsWithMoves(repository!, book.line(2562))

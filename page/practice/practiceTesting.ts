@@ -1,7 +1,7 @@
-// The real book and engine for the practice modes' tests, with draws the test chooses.
+// The practice modes' tests on the real book and engine (loaded by the caller through the test
+// support), with draws the test chooses.
 import { afterEach, beforeAll, beforeEach, vi } from 'vitest'
-import { buildBookIndex, type OpeningLine } from '../book'
-import { loadBuiltEngine, openBuiltBook } from '../testing/nodeBook'
+import { buildBookIndex, type OpeningLine, type OpeningRepository } from '../book'
 import type { PracticeBook } from './practiceBook'
 import type { RandomSource } from './random'
 
@@ -16,9 +16,15 @@ export interface LoadedBook {
 /** How long a suite waits for the book before it gives up. */
 export const bookLoadWaitMs = 60_000
 
-export async function loadPracticeBook(): Promise<LoadedBook> {
-  await loadBuiltEngine()
-  const repository = await openBuiltBook()
+/** How the test support loads the built engine and opens the built book. */
+export interface BuiltParts {
+  loadEngine(): Promise<void>
+  openBook(): Promise<OpeningRepository>
+}
+
+export async function loadPracticeBook(parts: BuiltParts): Promise<LoadedBook> {
+  await parts.loadEngine()
+  const repository = await parts.openBook()
   const lines = await repository.loadAllLines()
   const book = buildBookIndex(lines)
   const families = await repository.getFamilies()
@@ -44,12 +50,12 @@ export function draws(...values: number[]): RandomSource {
  * Loads the book once for the suite that calls this and runs each of its tests on fake timers;
  * the returned function gives the book while the tests run.
  */
-export function practiceBookForSuite(): () => LoadedBook {
+export function practiceBookForSuite(parts: BuiltParts): () => LoadedBook {
   let book: LoadedBook | undefined
   // Reading the book and building its index is the slow part of these suites; on a busy machine
   // it may take longer than the runner's default wait for a hook.
   beforeAll(async () => {
-    book = await loadPracticeBook()
+    book = await loadPracticeBook(parts)
   }, bookLoadWaitMs)
   beforeEach(() => {
     vi.useFakeTimers()
