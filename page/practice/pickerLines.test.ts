@@ -1,43 +1,61 @@
-import { beforeAll, expect, test } from 'vitest'
+import { expect, test } from 'vitest'
+import type { BookIndex, OpeningLine } from '../book'
 import { bookLinesFor, familyLevelLine, firstLinePerFamily, isDrillableVariation } from './pickerLines'
-import { loadBuiltEngine, openBuiltBook } from '../testing'
-import { bookLoadWaitMs, loadPracticeBook, type LoadedBook } from './practiceTesting'
 
-let book: LoadedBook
-beforeAll(async () => {
-  book = await loadPracticeBook({ loadEngine: loadBuiltEngine, openBook: openBuiltBook })
-}, bookLoadWaitMs)
+/** A book line with only what the pickers read. */
+const line = (id: number, family: string, variation: string | null, plyCount = 2): OpeningLine => ({
+  id,
+  eco: 'C60',
+  family,
+  name: variation === null ? family : `${family}: ${variation}`,
+  variation,
+  aliases: [],
+  san: [],
+  uci: [],
+  epdPerPly: [],
+  parentId: null,
+  source: 'test',
+  plyCount,
+  isMainLine: false,
+})
 
-const ruyLopez = 2562
-const sicilianDefense = 1162
+const ruyLopez = line(1, 'Ruy Lopez', null, 5)
+const morphyDefense = line(2, 'Ruy Lopez', 'Morphy Defense', 6)
+const sicilian = line(3, 'Sicilian Defense', null)
+const orphan = line(4, 'Unrooted Opening', 'Some Variation')
+const lines = [ruyLopez, morphyDefense, sicilian, orphan]
+const book: BookIndex = {
+  lines,
+  byId: new Map(lines.map((each) => [each.id, each])),
+  byFamilyRoot: new Map([
+    [ruyLopez.family, ruyLopez],
+    [sicilian.family, sicilian],
+  ]),
+  engineBook: 0,
+}
 
 test('search results are shown one per family, by the family’s first line', () => {
-  const [ruy, sicilian, morphy] = [book.line(ruyLopez), book.line(sicilianDefense), book.line(2563)]
-  expect(morphy.family).toBe('Ruy Lopez')
-  expect(firstLinePerFamily([morphy, sicilian, ruy])).toEqual([morphy, sicilian])
+  expect(firstLinePerFamily([morphyDefense, sicilian, ruyLopez])).toEqual([morphyDefense, sicilian])
   expect(firstLinePerFamily([])).toEqual([])
 })
 
 test.each([
-  { name: 'a variation selects its family’s root', id: 2563, opening: ruyLopez },
-  { name: 'a family root selects itself', id: sicilianDefense, opening: sicilianDefense },
-])('$name', ({ id, opening }) => {
-  const { book: index } = book.with(Math.random)
-  expect(familyLevelLine(index, book.line(id)).id).toBe(opening)
+  { name: 'a variation selects its family’s root', picked: morphyDefense, opening: ruyLopez },
+  { name: 'a family root selects itself', picked: sicilian, opening: sicilian },
+  { name: 'a line whose family has no root selects itself', picked: orphan, opening: orphan },
+])('$name', ({ picked, opening }) => {
+  expect(familyLevelLine(book, picked)).toBe(opening)
 })
 
 test('favourite ids turn into book lines in their order; ids the book does not hold are left out', () => {
-  const { book: index } = book.with(Math.random)
-  expect(bookLinesFor(index, [sicilianDefense, 999_999, ruyLopez]).map((line) => line.id)).toEqual([
-    sicilianDefense,
-    ruyLopez,
-  ])
-  expect(bookLinesFor(null, [ruyLopez])).toEqual([])
+  expect(bookLinesFor(book, [3, 999_999, 1])).toEqual([sicilian, ruyLopez])
+  expect(bookLinesFor(null, [1])).toEqual([])
 })
 
 test.each([
-  { name: 'a named variation', id: 2563, drillable: true },
-  { name: 'a family-level line', id: ruyLopez, drillable: false },
-])('$name is drillable: $drillable', ({ id, drillable }) => {
-  expect(isDrillableVariation(book.line(id))).toBe(drillable)
+  { name: 'a named variation', picked: morphyDefense, drillable: true },
+  { name: 'a family-level line', picked: ruyLopez, drillable: false },
+  { name: 'a variation without moves', picked: line(5, 'Ruy Lopez', 'Empty', 0), drillable: false },
+])('$name is drillable: $drillable', ({ picked, drillable }) => {
+  expect(isDrillableVariation(picked)).toBe(drillable)
 })

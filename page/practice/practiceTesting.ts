@@ -14,7 +14,7 @@ export interface LoadedBook {
 }
 
 /** How long a suite waits for the book before it gives up. */
-export const bookLoadWaitMs = 60_000
+const bookLoadWaitMs = 60_000
 
 /** How the test support loads the built engine and opens the built book. */
 export interface BuiltParts {
