@@ -13,9 +13,6 @@ export interface LoadedBook {
   line(id: number): OpeningLine
 }
 
-/** How long a suite waits for the book before it gives up. */
-const bookLoadWaitMs = 60_000
-
 /** How the test support loads the built engine and opens the built book. */
 export interface BuiltParts {
   loadEngine(): Promise<void>
@@ -52,11 +49,9 @@ export function draws(...values: number[]): RandomSource {
  */
 export function practiceBookForSuite(parts: BuiltParts): () => LoadedBook {
   let book: LoadedBook | undefined
-  // Reading the book and building its index is the slow part of these suites; on a busy machine
-  // it may take longer than the runner's default wait for a hook.
   beforeAll(async () => {
     book = await loadPracticeBook(parts)
-  }, bookLoadWaitMs)
+  })
   beforeEach(() => {
     vi.useFakeTimers()
   })
