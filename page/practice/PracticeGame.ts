@@ -1,4 +1,4 @@
-import { ChessGame } from '../book'
+import { ChessGame, isPromotionLetter, isSquare } from '../book'
 import type { Side } from './lines'
 
 /**
@@ -38,7 +38,9 @@ export class PracticeGame {
 
   /** Plays the legal move between the squares; returns its UCI, or null when there is none. */
   tryUserMove(from: string, to: string, promotion = 'q'): string | null {
-    const played = this.attempt(() => this.game.moveBySquares(from, to, promotion || 'q'))
+    if (!isSquare(from) || !isSquare(to)) return null
+    const letter = isPromotionLetter(promotion) ? promotion : 'q'
+    const played = this.attempt(() => this.game.moveBySquares(from, to, letter))
     if (!played) return null
     this.changed()
     return played.uci

@@ -1,4 +1,5 @@
-import { playMoveBySquares, startFen, type OpeningLine } from '../book'
+import type { OpeningLine } from '../book'
+import { PracticeGame } from './PracticeGame'
 
 export type Side = 'white' | 'black'
 
@@ -23,12 +24,10 @@ export function variationLabel(line: OpeningLine): string {
  * stopping halfway.
  */
 export function unplayableLineText(line: OpeningLine): string | null {
-  let fen = startFen
+  const game = new PracticeGame()
   for (let index = 0; index < line.plyCount; index += 1) {
     const uci = bookMoveAt(line, index)
-    const played = uci === null ? null : playMoveBySquares(fen, uci.slice(0, 2), uci.slice(2, 4), uci.slice(4, 5))
-    if (!played?.ok) return unplayableMoveText(line, index)
-    fen = played.value.fen
+    if (uci === null || !game.playUci(uci)) return unplayableMoveText(line, index)
   }
   return null
 }
