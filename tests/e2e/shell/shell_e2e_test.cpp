@@ -28,6 +28,9 @@ constexpr std::string_view kIdentifier = "com.diduvirazir.app";
 constexpr Rgb kProbeFirstRun{0, 0, 255};
 constexpr Rgb kProbeLaterRun{0, 255, 0};
 constexpr Rgb kProbeFailed{255, 0, 0};
+// How long a page load may take at most on a machine that builds other things at the same time
+// (a limit, not a measurement: the tests go on as soon as the page is there).
+constexpr auto kLoadedMachine = 120s;
 constexpr Rgb kAttackAnswered{0, 255, 0};
 constexpr Rgb kAttackSecondLoad{0, 255, 255};
 constexpr Rgb kAttackLaterLoad{255, 255, 0};
@@ -145,9 +148,10 @@ TEST_F(ShellTest, StartUpFailuresEndWithCode101AndNoWindow) {
 TEST_F(ShellTest, RefusesWhatAHostilePageTries) {
   const CountingServer foreign(kForeignPort);
   const Process shell = start(kAttackShell, {}, environment());
-  const auto window = screen_.waitForWindow(shell.pid);
+  const auto window = screen_.waitForWindow(shell.pid, kLoadedMachine);
   ASSERT_TRUE(window) << "no window";
-  EXPECT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackAnswered, kProbeFailed}), kAttackAnswered)
+  EXPECT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackAnswered, kProbeFailed}, kLoadedMachine),
+            kAttackAnswered)
       << "a probe got through (red) or the page did not run";
   EXPECT_EQ(foreign.connections(), 0);
 
@@ -162,14 +166,15 @@ TEST_F(ShellTest, LoadsThePageAgainWhenItsWebProcessDies) {
   const CountingServer foreign(kForeignPort);  // the page tries to reach it on every load
   const fs::path errors = home_ / "stderr.txt";
   const Process shell = start(kAttackShell, {}, environment(), errors);
-  const auto window = screen_.waitForWindow(shell.pid);
+  const auto window = screen_.waitForWindow(shell.pid, kLoadedMachine);
   ASSERT_TRUE(window) << "no window";
-  ASSERT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackAnswered, kProbeFailed}), kAttackAnswered);
+  ASSERT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackAnswered, kProbeFailed}, kLoadedMachine),
+            kAttackAnswered);
 
   std::vector<pid_t> killed;
   const auto killWebProcesses = [&] {
     std::vector<pid_t> running;
-    const bool started = pollUntil(30s, [&] {
+    const bool started = pollUntil(kLoadedMachine, [&] {
       running = childrenRunning(shell.pid, "WebKitWebProcess");
       return std::any_of(running.begin(), running.end(), [&](pid_t pid) {
         return std::find(killed.begin(), killed.end(), pid) == killed.end();
@@ -183,7 +188,7 @@ TEST_F(ShellTest, LoadsThePageAgainWhenItsWebProcessDies) {
   };
 
   ASSERT_TRUE(killWebProcesses()) << "no web process";
-  ASSERT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackSecondLoad, kProbeFailed}),
+  ASSERT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackSecondLoad, kProbeFailed}, kLoadedMachine),
             kAttackSecondLoad)
       << "the page did not come back";
   const auto shellLines = [&] {
@@ -194,10 +199,11 @@ TEST_F(ShellTest, LoadsThePageAgainWhenItsWebProcessDies) {
   EXPECT_EQ(shellLines(), 1) << "one line for the end of the web process";
 
   ASSERT_TRUE(killWebProcesses()) << "no web process after the first reload";
-  ASSERT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackLaterLoad, kProbeFailed}), kAttackLaterLoad)
+  ASSERT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackLaterLoad, kProbeFailed}, kLoadedMachine),
+            kAttackLaterLoad)
       << "the page did not come back a second time";
   ASSERT_TRUE(killWebProcesses()) << "no web process after the second reload";
-  EXPECT_EQ(shell.waitForExit(), 101) << "the third end within a minute";
+  EXPECT_EQ(shell.waitForExit(kLoadedMachine), 101) << "the third end within a minute";
   EXPECT_EQ(foreign.connections(), 0);
 }
 
