@@ -1,6 +1,6 @@
 // The command bridge between a real page and components, in a real application: this test
 // starts itself again as that application (--bridge-app) and reads the page's verdict from the
-// exit code (see bridge-page/assets/bridge.js).
+// exit code (see bridge-page/assets/bridge.js): 7 when the page saw everything behave.
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -119,7 +119,7 @@ int exitCodeOfBridgeApp(Mode mode) {
 }
 
 TEST(CommandBridge, CarriesCommandsRepliesAndChannelMessages) {
-  EXPECT_EQ(exitCodeOfBridgeApp(Mode::Working), 0)
+  EXPECT_EQ(exitCodeOfBridgeApp(Mode::Working), 7)
       << "3: the page saw a fault; 101: the application failed; -1: it did not end";
 }
 

@@ -1,5 +1,6 @@
 // Drives the command bridge from the page and ends the application with the outcome:
-// exit code 0 when everything behaved, 3 when something did not (see the page's console).
+// exit code 7 when everything behaved, 3 when something did not (see the page's console). Not 0:
+// an exit code refused by the process component must not pass for success by ending with 0.
 const ipc = window.__VEVURU_IPC__;
 const failed = [];
 const expect = (ok, what) => ok || failed.push(what);
@@ -64,4 +65,4 @@ async function run() {
 
 await run().catch((error) => failed.push(String(error)));
 if (failed.length > 0) console.error('bridge probe failed:', failed);
-await ipc.invoke('plugin:process|exit', { code: failed.length > 0 ? 3 : 0 });
+await ipc.invoke('plugin:process|exit', { code: failed.length > 0 ? 3 : 7 });
