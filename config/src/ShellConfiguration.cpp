@@ -1,9 +1,13 @@
 #include "config/ShellConfiguration.hpp"
 
+#include "config/CommandPermissions.hpp"
 #include "config/WindowIcon.hpp"
 
 #ifndef VEVURU_ACCOUNT_DOMAIN
 #error "VEVURU_ACCOUNT_DOMAIN names the domain that hosts the account service (a build setting)"
+#endif
+#ifndef VEVURU_VERSION
+#error "VEVURU_VERSION is the product's version, which the build takes from package.json"
 #endif
 
 namespace vevuru::config {
@@ -11,7 +15,7 @@ namespace vevuru::config {
 namespace {
 
 constexpr const char* kProductName = "Vevuru Chess";
-constexpr const char* kVersion = "0.2.0";
+constexpr const char* kVersion = VEVURU_VERSION;
 // Names the folder that keeps the page's local storage: changing it loses every user's data.
 constexpr const char* kIdentifier = "com.diduvirazir.app";
 
@@ -70,6 +74,8 @@ platform::ApplicationContext buildApplicationContext(const platform::EmbeddedAss
   context.config = shellConfiguration();
   context.assets = std::make_unique<platform::EmbeddedAssetTable>(assets);
   context.package = packageIdentity();
+  context.authority =
+      std::make_unique<platform::CommandAuthority>(permissionCatalogue(), commandAllowlist());
   context.defaultWindowIcon = defaultWindowIcon();
   return context;
 }

@@ -4,6 +4,7 @@
 
 #include "config/EmbeddedAssets.hpp"
 #include "platform/app/Application.hpp"
+#include "platform/gtk/GtkRuntime.hpp"
 #include "platform/process/ProcessComponent.hpp"
 
 namespace vevuru::platform {
@@ -13,6 +14,7 @@ ApplicationContext fixtureContext() {
   ApplicationContext context;
   context.config.identifier = "com.example.fixture";
   context.assets = std::make_unique<EmbeddedAssetTable>(config::embeddedAssets());
+  context.authority = std::make_unique<CommandAuthority>(PermissionCatalogue{}, CommandAllowlist{});
   return context;
 }
 
@@ -31,7 +33,7 @@ TEST(Application, RegistersTheBuildersComponentsFirstAndInitialisesThemLast) {
   std::vector<std::string> seenByProcess;
   ApplicationBuilder builder;
   builder.component(std::make_shared<Observer>("process", seenByProcess));
-  const auto app = builder.build(fixtureContext());
+  const auto app = builder.build(fixtureContext(), std::make_unique<gtk::GtkRuntime>());
 
   const std::vector<std::string> order{"process", "path",      "event", "window", "webview",
                                        "app",     "resources", "image", "menu",   "__channel__"};
@@ -43,7 +45,7 @@ TEST(Application, RegistersTheBuildersComponentsFirstAndInitialisesThemLast) {
 TEST(Application, AppendsLaterComponentsAndReplacesOnesOfTheSameName) {
   ApplicationBuilder builder;
   builder.component(process::createProcessComponent());
-  const auto app = builder.build(fixtureContext());
+  const auto app = builder.build(fixtureContext(), std::make_unique<gtk::GtkRuntime>());
 
   std::vector<std::string> ignored;
   app->registerComponent(std::make_shared<Observer>("updater", ignored));

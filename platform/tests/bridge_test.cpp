@@ -1,6 +1,6 @@
 // The command bridge between a real page and components, in a real application: this test
 // starts itself again as that application (--bridge-app) and reads the page's verdict from the
-// exit code (see bridge-page/assets/bridge.js).
+// exit code (see bridge-page/assets/bridge.js): 7 when the page saw everything behave.
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -16,6 +16,7 @@
 #include "config/EmbeddedAssets.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/app/ChannelComponent.hpp"
+#include "platform/gtk/GtkRuntime.hpp"
 #include "platform/process/ProcessComponent.hpp"
 
 extern char** environ;
@@ -42,6 +43,7 @@ class ProbeComponent final : public Component {
       }).detach();
     });
     define("fail", [](CommandCall& call) { call.reject("it failed"); });
+    define("drop", [](CommandCall&) {});  // lets go of its answer without giving one
   }
 };
 
@@ -66,6 +68,14 @@ class LateComponent final : public Component {
   window.title = "Bridge probe";
   context.config.windows = {window};
   context.assets = std::make_unique<EmbeddedAssetTable>(config::embeddedAssets());
+  // Grants what the page calls, "plugin:absent|x" included, to reach each failure of the bridge.
+  CommandAllowlist allowlist;
+  for (const auto* command : {"plugin:late|ping", "plugin:probe|stream", "plugin:probe|later",
+                              "plugin:probe|fail", "plugin:probe|drop", "plugin:probe|nope",
+                              "plugin:absent|x", "plugin:app|identifier", "plugin:process|exit"}) {
+    allowlist.allowed[command] = {CommandGrant::local({"main"})};
+  }
+  context.authority = std::make_unique<CommandAuthority>(PermissionCatalogue{}, allowlist);
   ApplicationBuilder builder;
   builder.component(process::createProcessComponent());
   builder.component(std::make_shared<ProbeComponent>());
@@ -74,7 +84,8 @@ class LateComponent final : public Component {
       throw std::runtime_error("the component's settings are unreadable");
     app.registerComponent(std::make_shared<LateComponent>(mode));
   });
-  builder.build(std::move(context))->run([](const RunEvent&) {});
+  builder.build(std::move(context), std::make_unique<gtk::GtkRuntime>())->run([](const RunEvent&) {
+  });
 }
 
 // Runs this executable as the application in the given mode; its exit code.
@@ -108,7 +119,7 @@ int exitCodeOfBridgeApp(Mode mode) {
 }
 
 TEST(CommandBridge, CarriesCommandsRepliesAndChannelMessages) {
-  EXPECT_EQ(exitCodeOfBridgeApp(Mode::Working), 0)
+  EXPECT_EQ(exitCodeOfBridgeApp(Mode::Working), 7)
       << "3: the page saw a fault; 101: the application failed; -1: it did not end";
 }
 

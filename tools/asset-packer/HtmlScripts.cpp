@@ -54,6 +54,22 @@ OpenTag readOpenTag(std::string_view html, std::size_t at) {
   return {at < html.size() ? at + 1 : html.size(), hasSrc};
 }
 
+// The HTML parser reads every CRLF pair and every lone CR as LF before anything else; a script's
+// hash is taken over the text the browser sees.
+std::string withLineFeeds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> inlineScripts(std::string_view html) {
@@ -70,7 +86,7 @@ std::vector<std::string> inlineScripts(std::string_view html) {
     std::size_t close = findIgnoringCase(html, "</script", tag.end);
     if (close == std::string_view::npos) close = html.size();
     const std::string_view text = html.substr(tag.end, close - tag.end);
-    if (!tag.hasSrc && !text.empty()) scripts.emplace_back(text);
+    if (!tag.hasSrc && !text.empty()) scripts.push_back(withLineFeeds(text));
     at = close;
   }
   return scripts;

@@ -79,7 +79,7 @@ void Application::openWindow(const WindowSettings& settings) {
   WebViewSetup webView{
       .startAddress = std::string(kPrivateOrigin) + "/" + settings.url,
       .dataFolder = webViewDataFolder(context_.config.identifier),
-      .bridgeScript = std::string(bridgeScript()),
+      .bridgeScript = bridgeScript(runtime_->bridgeTransport()),
       .serve = [this](std::string_view address) { return assetServer_.serve(address); },
       .receive =
           [this, label = settings.label](IncomingMessage message) {
@@ -87,6 +87,16 @@ void Application::openWindow(const WindowSettings& settings) {
             bridge_.receive(std::move(message));
           },
       .pageCommitted = [this] { channels_->reset(); },
+      // The window shows the shell's page and nothing else: a page of another origin could
+      // frame it or lead the user on.
+      .mayNavigate = [](std::string_view address) { return isOnPrivateOrigin(address); },
+      .webProcessEnded =
+          [this] {
+            if (!webProcessEnds_.mayReloadAfterEndAt(WebProcessEnds::Clock::now()))
+              throw std::runtime_error("the web view's web process ended three times in a minute");
+            std::fprintf(stderr,
+                         "vevuru: the web view's web process ended; loading the page again\n");
+          },
   };
   runtime_->openWindow(settings, context_.defaultWindowIcon, std::move(webView));
 }
@@ -135,9 +145,11 @@ ApplicationBuilder& ApplicationBuilder::setup(SetupStep step) {
   return *this;
 }
 
-std::unique_ptr<Application> ApplicationBuilder::build(ApplicationContext context) {
+std::unique_ptr<Application> ApplicationBuilder::build(ApplicationContext context,
+                                                       std::unique_ptr<Runtime> runtime) {
   if (!context.assets) throw std::invalid_argument("the application context has no asset table");
-  auto runtime = createNativeRuntime();
+  if (!context.authority)
+    throw std::invalid_argument("the application context has no command authority");
   return std::make_unique<Application>(std::move(context), std::move(components_),
                                        std::move(setup_), std::move(runtime));
 }

@@ -2,14 +2,22 @@
 
 namespace vevuru::platform {
 
-std::string_view bridgeScript() {
-  return R"js((() => {
+namespace {
+
+constexpr std::string_view kBeforeTransport = R"js((() => {
   'use strict';
   if (Object.prototype.hasOwnProperty.call(window, '__VEVURU_IPC__')) return;
-  const handler = window.webkit.messageHandlers.vevuru;
+  const send = ()js";
+
+// Every call settles: a reply that is no envelope (a reply the shell dropped unanswered) rejects
+// with a text, as every other failure does.
+constexpr std::string_view kAfterTransport = R"js();
   const post = (cmd, payload) =>
-    handler.postMessage({ cmd, payload }).then((reply) =>
-      reply.ok ? reply.value : Promise.reject(reply.error));
+    Promise.resolve(send({ cmd, payload })).then((reply) => {
+      if (reply === null || typeof reply !== 'object' || typeof reply.ok !== 'boolean')
+        return Promise.reject('the command ended without a reply');
+      return reply.ok ? reply.value : Promise.reject(reply.error);
+    });
 
   const callbacks = new Map();
   const newCallbackId = () => {
@@ -19,26 +27,27 @@ std::string_view bridgeScript() {
   };
 
   // Channel messages wait in the shell until the page asks for them; one request is kept
-  // pending while any callback is registered.
+  // pending while any callback is registered. A failed request is reported and the next one
+  // goes out: the page's channels must not go quiet because one answer went astray.
   let pumping = false;
   const pump = async () => {
     if (pumping) return;
     pumping = true;
-    try {
-      while (callbacks.size > 0) {
-        const batch = await post('plugin:__channel__|fetch', {});
-        for (const { id, payload } of batch) {
-          const entry = callbacks.get(id);
-          if (!entry) continue;
-          if (entry.once) callbacks.delete(id);
-          try { entry.fn(payload); } catch (error) { console.error(error); }
-        }
+    while (callbacks.size > 0) {
+      let batch = [];
+      try {
+        batch = await post('plugin:__channel__|fetch', {});
+      } catch (error) {
+        console.error('channel data could not be fetched:', error);
       }
-    } catch (error) {
-      console.error('channel data could not be fetched:', error);
-    } finally {
-      pumping = false;
+      for (const { id, payload } of Array.isArray(batch) ? batch : []) {
+        const entry = callbacks.get(id);
+        if (!entry) continue;
+        if (entry.once) callbacks.delete(id);
+        try { entry.fn(payload); } catch (error) { console.error(error); }
+      }
     }
+    pumping = false;
   };
 
   const ipc = Object.freeze({
@@ -55,6 +64,14 @@ std::string_view bridgeScript() {
   Object.defineProperty(window, '__VEVURU_SHELL__', { value: true });
 })();
 )js";
+
+}  // namespace
+
+std::string bridgeScript(std::string_view transport) {
+  std::string script(kBeforeTransport);
+  script += transport;
+  script += kAfterTransport;
+  return script;
 }
 
 }  // namespace vevuru::platform

@@ -28,7 +28,7 @@ void Channel::close() const {
 }
 
 ChannelComponent::ChannelComponent() : Component(std::string(kName)) {
-  define("fetch", [this](CommandCall& call) { fetch(call); });
+  define(std::string(kFetch), [this](CommandCall& call) { fetch(call); });
 }
 
 void ChannelComponent::deliver(std::uint32_t callbackId, nlohmann::json payload) {
@@ -45,6 +45,8 @@ void ChannelComponent::reset() {
 
 void ChannelComponent::fetch(const CommandCall& call) {
   const std::lock_guard lock(mutex_);
+  // A newer request takes the place of a pending one, which settles with an empty batch.
+  if (pending_) pending_->resolve(nlohmann::json::array());
   pending_ = call.responder();
   flushLocked();
 }

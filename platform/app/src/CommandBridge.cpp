@@ -1,7 +1,6 @@
 #include "platform/app/CommandBridge.hpp"
 
 #include "platform/app/Application.hpp"
-#include "platform/app/CommandAdmission.hpp"
 
 namespace vevuru::platform {
 
@@ -23,7 +22,9 @@ void CommandBridge::receive(IncomingMessage message) {
   nlohmann::json args =
       parsed.contains("payload") ? std::move(parsed["payload"]) : nlohmann::json::object();
 
-  if (const auto refused = admissionRefusal({command, message.pageAddress, message.windowLabel})) {
+  // A window holds one web view, which goes by the window's label.
+  const CallSite site{command, message.pageAddress, message.windowLabel, message.windowLabel};
+  if (const auto refused = app_.context().authority->refusal(site)) {
     responder.reject(*refused);
     return;
   }

@@ -25,8 +25,8 @@ class ResourcesComponent final : public Component {
   ResourcesComponent() : Component("resources") {
     define("close", [](CommandCall& call) {
       const auto& rid = call.args().contains("rid") ? call.args()["rid"] : nlohmann::json();
-      if (!rid.is_number_unsigned() ||
-          !call.app().resources().close(rid.get<ResourceTable::Id>())) {
+      const auto id = readResourceId(rid);
+      if (!id || !call.app().resources().close(*id)) {
         call.reject("resource id " + rid.dump() + " is invalid");
         return;
       }

@@ -13,9 +13,14 @@ struct Responder::State {
 
   State(Runtime& r, ReplySink s) : runtime(r), sink(std::move(s)) {}
 
-  // The sink holds page objects of the toolkit, which may be released on the main thread only.
+  // A command that let go of its answer unanswered still settles the page's call. The sink
+  // holds page objects of the toolkit, which may be released on the main thread only.
   ~State() {
-    if (sink) runtime.post([unanswered = std::move(sink)] {});
+    if (sink) {
+      runtime.post([unanswered = std::move(sink)] {
+        unanswered(Reply::failure("the command ended without a reply"));
+      });
+    }
   }
 };
 

@@ -31,4 +31,11 @@ void ResourceTable::clear() {
   released.swap(resources_);
 }
 
+std::optional<ResourceTable::Id> readResourceId(const nlohmann::json& value) {
+  if (!value.is_number_unsigned()) return std::nullopt;
+  const auto id = value.get<std::uint64_t>();
+  if (id > ResourceTable::kLargestId) return std::nullopt;
+  return id;
+}
+
 }  // namespace vevuru::platform

@@ -3,14 +3,11 @@
 #include <gtk/gtk.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/gtk/WebViewWindow.hpp"
 
-namespace vevuru::platform {
-
-std::unique_ptr<Runtime> createNativeRuntime() { return std::make_unique<gtk::GtkRuntime>(); }
-
-namespace gtk {
+namespace vevuru::platform::gtk {
 
 GtkRuntime::GtkRuntime() {
   if (!gtk_init_check(nullptr, nullptr))
@@ -90,5 +87,12 @@ void GtkRuntime::windowDestroyed() {
   if (--openWindows_ == 0 && events_.lastWindowClosed) events_.lastWindowClosed();
 }
 
-}  // namespace gtk
-}  // namespace vevuru::platform
+std::string_view GtkRuntime::bridgeTransport() const {
+  // Taken before the page's own scripts run, so that they cannot put another in its place.
+  static const std::string transport =
+      "((handler) => (message) => handler.postMessage(message))(window.webkit.messageHandlers." +
+      std::string(kBridgeHandlerName) + ")";
+  return transport;
+}
+
+}  // namespace vevuru::platform::gtk

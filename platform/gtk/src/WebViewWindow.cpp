@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/app/BridgeScript.hpp"
 #include "platform/app/PrivateOrigin.hpp"
 #include "platform/gtk/GtkRuntime.hpp"
 
@@ -61,7 +60,7 @@ WebViewWindow::WebViewWindow(GtkRuntime& runtime, const WindowSettings& settings
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
   webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
-  const std::string handler(kBridgeHandlerName);
+  const std::string handler(GtkRuntime::kBridgeHandlerName);
   g_signal_connect(content.get(), ("script-message-with-reply-received::" + handler).c_str(),
                    G_CALLBACK(&WebViewWindow::onMessage), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
@@ -70,6 +69,9 @@ WebViewWindow::WebViewWindow(GtkRuntime& runtime, const WindowSettings& settings
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                        "user-content-manager", content.get(), nullptr));
   g_signal_connect(view_, "load-changed", G_CALLBACK(&WebViewWindow::onLoadChanged), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebViewWindow::onDecidePolicy), this);
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(&WebViewWindow::onWebProcessTerminated), this);
   if (!settings.dragDropEnabled) {
     g_signal_connect(view_, "drag-motion", G_CALLBACK(&WebViewWindow::onDragMotion), nullptr);
     g_signal_connect(view_, "drag-drop", G_CALLBACK(&WebViewWindow::onDragDrop), nullptr);
@@ -162,6 +164,32 @@ void WebViewWindow::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointe
   auto& window = *static_cast<WebViewWindow*>(self);
   if (event == WEBKIT_LOAD_COMMITTED)
     window.runtime_.guarded([&] { window.setup_.pageCommitted(); });
+}
+
+gboolean WebViewWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                       WebKitPolicyDecisionType type, gpointer self) {
+  auto& window = *static_cast<WebViewWindow*>(self);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  // Navigations of any frame, and new windows, which the shell never opens.
+  bool allowed = false;
+  window.runtime_.guarded([&] {
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* address = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    allowed = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && address != nullptr &&
+              window.setup_.mayNavigate(address);
+  });
+  if (!allowed) webkit_policy_decision_ignore(decision);
+  return !allowed;
+}
+
+void WebViewWindow::onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
+                                           gpointer self) {
+  auto& window = *static_cast<WebViewWindow*>(self);
+  window.runtime_.guarded([&] {
+    window.setup_.webProcessEnded();
+    webkit_web_view_reload(view);
+  });
 }
 
 // Drags from other programs (files from the desktop) are refused; drags inside the page, whose

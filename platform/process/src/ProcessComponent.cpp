@@ -1,24 +1,28 @@
 #include "platform/process/ProcessComponent.hpp"
 
-#include <limits>
-
 #include "platform/app/Application.hpp"
 
 namespace vevuru::platform::process {
 
 namespace {
 
+// What a process can report to its parent: the status byte.
+constexpr std::int64_t kLargestExitCode = 255;
+
 class ProcessComponent final : public Component {
  public:
   ProcessComponent() : Component("process") {
     define("exit", [](CommandCall& call) {
-      const auto& code = call.args().contains("code") ? call.args()["code"] : nlohmann::json(0);
-      if (!code.is_number_integer() || code.get<std::int64_t>() < std::numeric_limits<int>::min() ||
-          code.get<std::int64_t>() > std::numeric_limits<int>::max()) {
-        call.reject("invalid exit code: " + code.dump());
+      // Read strictly: a code the system would cut to its last byte could end the process with
+      // another code than the one asked for, 0 among them.
+      const auto& args = call.args();
+      const auto code = args.is_object() ? args.find("code") : args.end();
+      if (code == args.end() || !code->is_number_integer() || code->get<std::int64_t>() < 0 ||
+          code->get<std::int64_t>() > kLargestExitCode) {
+        call.reject("invalid exit code in " + args.dump());
         return;
       }
-      call.app().exit(code.get<int>());
+      call.app().exit(code->get<int>());
     });
     define("restart", [](CommandCall& call) { call.app().restart(); });
   }

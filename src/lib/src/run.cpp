@@ -8,6 +8,7 @@
 #include "config/ShellConfiguration.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/app/ExitCode.hpp"
+#include "platform/gtk/GtkRuntime.hpp"
 #include "platform/process/ProcessComponent.hpp"
 
 namespace vevuru::chess_vevuru_lib {
@@ -46,7 +47,7 @@ void runBuildingContext(const ContextBuild& build) {
 
   std::unique_ptr<platform::Application> app;
   try {
-    app = builder.build(std::move(context));
+    app = builder.build(std::move(context), std::make_unique<platform::gtk::GtkRuntime>());
   } catch (const std::exception& failure) {
     stop("building the application failed", failure);
   }

@@ -2,10 +2,14 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,16 +24,6 @@ extern char** environ;
 namespace vevuru::e2e {
 
 namespace {
-
-template <typename Check>
-bool pollUntil(std::chrono::milliseconds limit, Check check) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (true) {
-    if (check()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-}
 
 std::vector<std::string> splitNul(const std::string& all) {
   std::vector<std::string> parts;
@@ -47,7 +41,79 @@ std::string readAll(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The parent's id from /proc/<pid>/stat: after ") " come the state and the parent's id.
+std::string parentOf(const std::filesystem::path& process) {
+  const std::string stat = readAll(process / "stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return {};
+  const std::string rest = stat.substr(close + 2);
+  return rest.substr(2, rest.find(' ', 2) - 2);
+}
+
+bool isProcessFolder(const std::filesystem::path& entry) {
+  const std::string name = entry.filename();
+  return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace
+
+bool pollUntil(std::chrono::milliseconds limit, const std::function<bool()>& check) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    if (check()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+std::vector<std::string> lines(const std::filesystem::path& file) {
+  std::vector<std::string> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+std::vector<pid_t> childrenRunning(pid_t parent, std::string_view program) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    if (!isProcessFolder(entry.path()) || parentOf(entry.path()) != std::to_string(parent))
+      continue;
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path() / "exe", error).filename() == program)
+      children.push_back(std::stoi(entry.path().filename()));
+  }
+  return children;
+}
+
+CountingServer::CountingServer(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int yes = 1;
+  setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(socket_, 16) != 0) {
+    if (socket_ >= 0) ::close(socket_);
+    throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+  }
+  acceptor_ = std::thread([this] {
+    for (;;) {
+      const int client = accept(socket_, nullptr, nullptr);
+      if (client < 0) return;  // shut down
+      ++connections_;
+      constexpr std::string_view kEmptyPage = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+      [[maybe_unused]] const auto sent = ::send(client, kEmptyPage.data(), kEmptyPage.size(), 0);
+      ::close(client);
+    }
+  });
+}
+
+CountingServer::~CountingServer() {
+  shutdown(socket_, SHUT_RDWR);
+  acceptor_.join();
+  ::close(socket_);
+}
 
 void adoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
@@ -63,7 +129,8 @@ std::optional<int> Process::waitForExit(std::chrono::milliseconds limit) const {
 }
 
 Process start(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
-              const std::map<std::string, std::string>& environment) {
+              const std::map<std::string, std::string>& environment,
+              const std::optional<std::filesystem::path>& errorLog) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string item(*entry);
@@ -79,9 +146,17 @@ Process start(const std::filesystem::path& executable, const std::vector<std::st
   for (auto& e : env) envp.push_back(e.data());
   argp.push_back(nullptr);
   envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (errorLog) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog->c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   pid_t pid = 0;
-  if (posix_spawn(&pid, executable.c_str(), nullptr, nullptr, argp.data(), envp.data()) != 0)
-    throw std::runtime_error("cannot start " + executable.string());
+  const int failed =
+      posix_spawn(&pid, executable.c_str(), &actions, nullptr, argp.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) throw std::runtime_error("cannot start " + executable.string());
   return {pid};
 }
 
@@ -96,17 +171,9 @@ std::optional<Process> waitForOtherChild(pid_t known, const std::filesystem::pat
   pollUntil(limit, [&] {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
       const std::string name = entry.path().filename();
-      if (name.find_first_not_of("0123456789") != std::string::npos ||
-          name == std::to_string(known))
-        continue;
-      const std::string stat = readAll(entry.path() / "stat");
-      const auto close = stat.rfind(')');
-      if (close == std::string::npos) continue;
-      // After ") " come the state and the parent's id.
-      const std::string rest = stat.substr(close + 2);
-      const std::string ppid = rest.substr(2, rest.find(' ', 2) - 2);
+      if (!isProcessFolder(entry.path()) || name == std::to_string(known)) continue;
       std::error_code error;
-      if (ppid == parent &&
+      if (parentOf(entry.path()) == parent &&
           std::filesystem::read_symlink(entry.path() / "exe", error) == executable) {
         found = Process{std::stoi(name)};
         return true;

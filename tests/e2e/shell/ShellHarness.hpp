@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vevuru::e2e {
@@ -26,9 +28,36 @@ struct Process {
 };
 
 // Starts an executable with arguments and extra environment variables (an empty value removes
-// the variable).
+// the variable); its standard error goes to the file when one is given.
 Process start(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
-              const std::map<std::string, std::string>& environment);
+              const std::map<std::string, std::string>& environment,
+              const std::optional<std::filesystem::path>& errorLog = std::nullopt);
+
+// The running children of a process whose program file has the given name.
+std::vector<pid_t> childrenRunning(pid_t parent, std::string_view program);
+
+// Waits until the check holds; false when it did not within the time given.
+bool pollUntil(std::chrono::milliseconds limit, const std::function<bool()>& check);
+
+// The lines of a text file.
+std::vector<std::string> lines(const std::filesystem::path& file);
+
+// A plain HTTP server on 127.0.0.1 that answers every request with an empty page and counts
+// the connections made to it.
+class CountingServer {
+ public:
+  explicit CountingServer(int port);  // throws when the port cannot be bound
+  ~CountingServer();
+  CountingServer(const CountingServer&) = delete;
+  CountingServer& operator=(const CountingServer&) = delete;
+
+  int connections() const { return connections_; }
+
+ private:
+  int socket_;
+  std::atomic<int> connections_ = 0;
+  std::thread acceptor_;
+};
 
 // Becomes the subreaper of every process started from here on (call once per test process).
 void adoptOrphans();

@@ -1,14 +1,27 @@
-// The product's shell whose context cannot be built: its version text does not parse, as a
-// damaged built-in value would not. The end-to-end tests start it to see start-up fail.
+// The product's shell whose context cannot be built because one built-in value is damaged: the
+// version text (argument "version") or a window pattern of the command allowlist (argument
+// "window-pattern"). The end-to-end tests start it to see start-up fail.
+
+#include <string_view>
 
 #include "chess_vevuru_lib/run.hpp"
+#include "config/CommandPermissions.hpp"
 #include "config/EmbeddedAssets.hpp"
 #include "config/ShellConfiguration.hpp"
 
-int main() {
-  vevuru::chess_vevuru_lib::runBuildingContext([] {
+int main(int argc, char** argv) {
+  const std::string_view damaged = argc > 1 ? argv[1] : "version";
+  vevuru::chess_vevuru_lib::runBuildingContext([damaged] {
+    namespace platform = vevuru::platform;
     auto context = vevuru::config::buildApplicationContext(vevuru::config::embeddedAssets());
-    context.package.version = vevuru::platform::SemanticVersion::parse("0.2");
+    if (damaged == "window-pattern") {
+      auto allowlist = vevuru::config::commandAllowlist();
+      allowlist.allowed["plugin:app|version"] = {platform::CommandGrant::local({"[main"})};
+      context.authority = std::make_unique<platform::CommandAuthority>(
+          vevuru::config::permissionCatalogue(), std::move(allowlist));
+    } else {
+      context.package.version = platform::SemanticVersion::parse("0.2");
+    }
     return context;
   });
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -18,11 +21,19 @@ namespace fs = std::filesystem;
 const fs::path kShell = VEVURU_SHELL;
 const fs::path kProbeShell = VEVURU_PROBE_SHELL;
 const fs::path kFailingContextShell = VEVURU_FAILING_CONTEXT_SHELL;
+const fs::path kAttackShell = VEVURU_ATTACK_SHELL;
+constexpr int kForeignPort = VEVURU_E2E_FOREIGN_PORT;
 constexpr std::string_view kIdentifier = "com.diduvirazir.app";
 
 constexpr Rgb kProbeFirstRun{0, 0, 255};
 constexpr Rgb kProbeLaterRun{0, 255, 0};
 constexpr Rgb kProbeFailed{255, 0, 0};
+// How long a page load may take at most on a machine that builds other things at the same time
+// (a limit, not a measurement: the tests go on as soon as the page is there).
+constexpr auto kLoadedMachine = 120s;
+constexpr Rgb kAttackAnswered{0, 255, 0};
+constexpr Rgb kAttackSecondLoad{0, 255, 255};
+constexpr Rgb kAttackLaterLoad{255, 255, 0};
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -110,20 +121,90 @@ TEST_F(ShellTest, StartUpFailuresEndWithCode101AndNoWindow) {
     const char* failure;
     fs::path shell;
     std::map<std::string, std::string> environment;
+    std::vector<std::string> arguments;
   } cases[] = {
-      {"the context cannot be built", kFailingContextShell, environment()},
-      {"no display to open the window on", kShell, {{"DISPLAY", ""}, {"HOME", home_.string()}}},
+      {"the version does not parse", kFailingContextShell, environment(), {"version"}},
+      {"a window pattern of the allowlist does not compile",
+       kFailingContextShell,
+       environment(),
+       {"window-pattern"}},
+      {"no display to open the window on", kShell, {{"DISPLAY", ""}, {"HOME", home_.string()}}, {}},
       {"the data folder cannot be created",
        kShell,
-       {{"HOME", home_.string()}, {"XDG_DATA_HOME", (home_ / "a-file" / "data").string()}}},
+       {{"HOME", home_.string()}, {"XDG_DATA_HOME", (home_ / "a-file" / "data").string()}},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failure);
     screen_.watchMaps();
-    const Process shell = start(c.shell, {}, c.environment);
+    const Process shell = start(c.shell, c.arguments, c.environment);
     EXPECT_EQ(shell.waitForExit(), 101);
     EXPECT_EQ(screen_.mapsSinceWatch(), 0);
   }
+}
+
+// The page cannot end the shell, set its window, or lead it to another origin; the foreign
+// server on 127.0.0.1 that it tries to reach never sees a request.
+TEST_F(ShellTest, RefusesWhatAHostilePageTries) {
+  const CountingServer foreign(kForeignPort);
+  const Process shell = start(kAttackShell, {}, environment());
+  const auto window = screen_.waitForWindow(shell.pid, kLoadedMachine);
+  ASSERT_TRUE(window) << "no window";
+  EXPECT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackAnswered, kProbeFailed}, kLoadedMachine),
+            kAttackAnswered)
+      << "a probe got through (red) or the page did not run";
+  EXPECT_EQ(foreign.connections(), 0);
+
+  screen_.close(*window);  // still open after the page asked to exit
+  EXPECT_EQ(shell.waitForExit(), 0);
+  EXPECT_EQ(foreign.connections(), 0);
+}
+
+// After its web process is killed the page comes back and answers; a web process that keeps
+// dying ends the shell with 101.
+TEST_F(ShellTest, LoadsThePageAgainWhenItsWebProcessDies) {
+  const CountingServer foreign(kForeignPort);  // the page tries to reach it on every load
+  const fs::path errors = home_ / "stderr.txt";
+  const Process shell = start(kAttackShell, {}, environment(), errors);
+  const auto window = screen_.waitForWindow(shell.pid, kLoadedMachine);
+  ASSERT_TRUE(window) << "no window";
+  ASSERT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackAnswered, kProbeFailed}, kLoadedMachine),
+            kAttackAnswered);
+
+  std::vector<pid_t> killed;
+  const auto killWebProcesses = [&] {
+    std::vector<pid_t> running;
+    const bool started = pollUntil(kLoadedMachine, [&] {
+      running = childrenRunning(shell.pid, "WebKitWebProcess");
+      return std::any_of(running.begin(), running.end(), [&](pid_t pid) {
+        return std::find(killed.begin(), killed.end(), pid) == killed.end();
+      });
+    });
+    for (const pid_t pid : running) {
+      kill(pid, SIGKILL);
+      killed.push_back(pid);
+    }
+    return started;
+  };
+
+  ASSERT_TRUE(killWebProcesses()) << "no web process";
+  ASSERT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackSecondLoad, kProbeFailed}, kLoadedMachine),
+            kAttackSecondLoad)
+      << "the page did not come back";
+  const auto shellLines = [&] {
+    const auto all = lines(errors);  // the toolkit may write lines of its own
+    return std::count_if(all.begin(), all.end(),
+                         [](const std::string& line) { return line.starts_with("vevuru: "); });
+  };
+  EXPECT_EQ(shellLines(), 1) << "one line for the end of the web process";
+
+  ASSERT_TRUE(killWebProcesses()) << "no web process after the first reload";
+  ASSERT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackLaterLoad, kProbeFailed}, kLoadedMachine),
+            kAttackLaterLoad)
+      << "the page did not come back a second time";
+  ASSERT_TRUE(killWebProcesses()) << "no web process after the second reload";
+  EXPECT_EQ(shell.waitForExit(kLoadedMachine), 101) << "the third end within a minute";
+  EXPECT_EQ(foreign.connections(), 0);
 }
 
 }  // namespace

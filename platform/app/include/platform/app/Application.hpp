@@ -15,6 +15,7 @@
 #include "platform/app/ProcessImage.hpp"
 #include "platform/app/ResourceTable.hpp"
 #include "platform/app/Runtime.hpp"
+#include "platform/app/WebProcessEnds.hpp"
 
 namespace vevuru::platform {
 
@@ -77,6 +78,7 @@ class Application {
   SetupStep setup_;
   RunEventCallback onEvent_;
   std::set<std::string> windowLabels_;
+  WebProcessEnds webProcessEnds_;
   std::atomic<bool> restartRequested_ = false;
 };
 
@@ -87,8 +89,9 @@ class ApplicationBuilder {
   ApplicationBuilder& component(std::shared_ptr<Component> component);
   // Replaces the default setup step, which does nothing.
   ApplicationBuilder& setup(SetupStep step);
-  // Creates the runtime of this platform; throws when the application cannot be built.
-  std::unique_ptr<Application> build(ApplicationContext context);
+  // Builds the application on the toolkit's runtime that the program links and passes in;
+  // throws when the application cannot be built.
+  std::unique_ptr<Application> build(ApplicationContext context, std::unique_ptr<Runtime> runtime);
 
  private:
   std::vector<std::shared_ptr<Component>> components_;

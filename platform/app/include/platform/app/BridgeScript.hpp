@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace vevuru::platform {
@@ -13,7 +14,8 @@ namespace vevuru::platform {
 //         Sends a command such as "plugin:process|restart" with its arguments (a JSON-able
 //         object). Resolves with the command's JSON reply; rejects with the error text as a
 //         plain string, e.g. "Command plugin:process|exit not allowed by ACL",
-//         "plugin tray not found" or "Command nope not found".
+//         "plugin tray not found" or "Command nope not found". Every call settles: one whose
+//         reply the shell dropped rejects with "the command ended without a reply".
 //     transformCallback(fn, once = false) -> number
 //         Registers fn under a new callback id. A command argument of the text
 //         "__CHANNEL__:" + id makes that argument a channel: every message the shell sends on
@@ -25,9 +27,8 @@ namespace vevuru::platform {
 //
 // Replies and channel messages reach the page only as answers to its own messages to the shell,
 // so nothing is ever evaluated in the page and its content security policy may forbid eval.
-std::string_view bridgeScript();
-
-// The name under which the page posts its messages (window.webkit.messageHandlers.<name>).
-inline constexpr std::string_view kBridgeHandlerName = "vevuru";
+//
+// transport: the runtime's script expression for sending one message (Runtime::bridgeTransport).
+std::string bridgeScript(std::string_view transport);
 
 }  // namespace vevuru::platform

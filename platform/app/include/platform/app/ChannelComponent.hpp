@@ -40,6 +40,7 @@ class Channel {
 class ChannelComponent final : public Component {
  public:
   static constexpr std::string_view kName = "__channel__";
+  static constexpr std::string_view kFetch = "fetch";
 
   ChannelComponent();
 

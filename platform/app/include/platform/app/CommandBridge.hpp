@@ -6,8 +6,8 @@ namespace vevuru::platform {
 
 class Application;
 
-// Carries the page's commands to components and their replies back; every call passes
-// admissionRefusal() before any component sees it. Main thread.
+// Carries the page's commands to components and their replies back; every call passes the
+// context's CommandAuthority before any component sees it. Main thread.
 class CommandBridge {
  public:
   explicit CommandBridge(Application& app) : app_(app) {}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/app/AssetTable.hpp"
+#include "platform/app/CommandAuthority.hpp"
 #include "platform/app/SemanticVersion.hpp"
 
 namespace vevuru::platform {
@@ -64,6 +65,8 @@ struct ApplicationContext {
   ShellConfiguration config;
   PackageIdentity package;
   WindowIcon defaultWindowIcon;
+  // The permission catalogue and the command allowlist, behind the bridge's authority.
+  std::unique_ptr<const CommandAuthority> authority;
   std::unique_ptr<const AssetTable> assets;
 };
 

@@ -30,6 +30,10 @@ struct WebViewSetup {
   std::function<AssetResponse(std::string_view address)> serve;
   std::function<void(IncomingMessage)> receive;
   std::function<void()> pageCommitted;  // a new document replaced the previous one
+  // Whether the web view may go to the address (in any frame); refused navigations never start.
+  std::function<bool(std::string_view address)> mayNavigate;
+  // The web process died; the page is loaded again unless this throws.
+  std::function<void()> webProcessEnded;
 };
 
 struct LoopEvents {
@@ -57,10 +61,11 @@ class Runtime {
   // Main thread: makes a native window with its web view; throws when that fails.
   virtual void openWindow(const WindowSettings& settings, const WindowIcon& icon,
                           WebViewSetup webView) = 0;
-};
 
-// Creates the runtime of the toolkit this program is linked with (the event loop of the
-// calling thread). Throws when the windowing system cannot be reached.
-std::unique_ptr<Runtime> createNativeRuntime();
+  // How the bridge script reaches the shell in this toolkit's web view: a script expression
+  // that gives a function taking the message object and returning a promise of the reply
+  // envelope ({ok, value} or {ok: false, error}).
+  virtual std::string_view bridgeTransport() const = 0;
+};
 
 }  // namespace vevuru::platform

@@ -12,7 +12,8 @@ namespace vevuru::platform::gtk {
 
 class WebViewWindow;
 
-// The event loop of GTK 3 on the main thread, with WebKitGTK web views.
+// The event loop of GTK 3 on the main thread, with WebKitGTK web views. Constructing it
+// connects to the display; it throws when there is none.
 class GtkRuntime final : public Runtime {
  public:
   GtkRuntime();
@@ -23,6 +24,10 @@ class GtkRuntime final : public Runtime {
   void exit(int code) override;
   void openWindow(const WindowSettings& settings, const WindowIcon& icon,
                   WebViewSetup webView) override;
+  std::string_view bridgeTransport() const override;
+
+  // The name under which pages post their messages (window.webkit.messageHandlers.<name>).
+  static constexpr std::string_view kBridgeHandlerName = "vevuru";
 
   // Runs a handler inside the loop; a failure stops the loop and is rethrown by run().
   template <typename Handler>

@@ -23,6 +23,10 @@ class WebViewWindow {
   static gboolean onMessage(WebKitUserContentManager*, JSCValue* message,
                             WebKitScriptMessageReply* reply, gpointer self);
   static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self);
+  static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
+                                     gpointer self);
   static gboolean onDragMotion(GtkWidget*, GdkDragContext* context, gint, gint, guint time,
                                gpointer);
   static gboolean onDragDrop(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer);
