@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "book/book_file.hpp"
 #include "book/book_index.hpp"
 #include "book/classifier.hpp"
-#include "book/name_order.hpp"
 #include "chess/replay.hpp"
+#include "test_support/book_file.hpp"
+#include "test_support/name_order.hpp"
 
 namespace {
 
@@ -16,7 +16,7 @@ using namespace vevuru;
 
 const std::vector<book::OpeningLine>& bookLines() {
   static const std::vector<book::OpeningLine> lines =
-      book::rankNames(book::readBookFile(VEVURU_OPENINGS_DB));
+      test_support::rankNames(test_support::readBookFile(VEVURU_OPENINGS_DB));
   return lines;
 }
 

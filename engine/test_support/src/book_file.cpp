@@ -1,4 +1,4 @@
-#include "book/book_file.hpp"
+#include "test_support/book_file.hpp"
 
 #include <sqlite3.h>
 
@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <utility>
 
-namespace vevuru::book {
+namespace vevuru::test_support {
+
+using book::OpeningLine;
 namespace {
 
 struct DatabaseCloser {
@@ -116,4 +118,4 @@ std::vector<OpeningLine> readBookFile(const std::filesystem::path& path) {
   return lines;
 }
 
-}  // namespace vevuru::book
+}  // namespace vevuru::test_support
