@@ -17,12 +17,16 @@ using namespace vevuru;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::optional<wasm::Json> request = wasm::Json::parse(text);
-  std::optional<std::vector<std::string>> moves = request ? request->takeStrings() : std::nullopt;
+  std::optional<wasm::Json> request = wasm::parseJson(text);
+  std::optional<std::vector<std::string>> moves = wasm::takeStrings(request ? &*request : nullptr);
   if (!moves) return 0;
 
   const auto replay = chess::replayLine(*moves, static_cast<int>(moves->size()) - 1);
   if (!replay) return 0;
+  for (const std::string& fen : replay->fenHistory) {
+    const auto position = chess::Position::fromFen(fen);
+    fuzz::require(position.ok() && position->fen() == fen, "each replayed FEN reads back");
+  }
   const auto reread = chess::Position::fromFen(replay->fen);
   fuzz::require(reread.ok() && reread->fen() == replay->fen, "the replayed FEN reads back");
   const auto again =
@@ -32,11 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     again->uciHistory == replay->uciHistory,
                 "the written SAN replays to the same position");
 
-  // The answer's texts go back through the reader as the page would send them again.
-  wasm::JsonWriter json;
-  json.strings(replay->sanHistory);
-  std::optional<wasm::Json> echoed = wasm::Json::parse(json.take());
-  std::optional<std::vector<std::string>> read = echoed ? echoed->takeStrings() : std::nullopt;
+  // The written moves go back through the reader as the page would send them again.
+  std::optional<wasm::Json> echoed = wasm::parseJson(wasm::jsonText(replay->sanHistory));
+  std::optional<std::vector<std::string>> read = wasm::takeStrings(echoed ? &*echoed : nullptr);
   fuzz::require(read && *read == replay->sanHistory, "the written list reads back");
   return 0;
 }
