@@ -9,10 +9,13 @@ OPENINGS_DATA ?= $(abspath ../shared/data/chess-openings)
 # Build folders; a developer may keep several side by side (make test NATIVE_DIR=build/mine).
 NATIVE_DIR ?= build/native
 WASM_DIR ?= build/wasm
+FUZZ_DIR ?= build/fuzz
+# How long `make fuzz` runs each fuzz target.
+FUZZ_SECONDS ?= 60
 # Debian's emscripten runs its optimiser with this machine's node, which finds acorn only here.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: run test build deps configure book page-inputs wasm page native bench clean format format-check
+.PHONY: run test build deps configure book page-inputs wasm page native bench fuzz clean format format-check
 
 # Starts the trainer; without a display (a headless machine) it runs on a virtual one.
 run: build
@@ -76,6 +79,19 @@ bench: native
 	node scripts/bench-page.mjs
 	node scripts/bench-engine.mjs
 	npx vitest bench --run
+
+# The engine's readers of outside text under libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer, FUZZ_SECONDS each; not part of `make test`. Each target's corpus
+# grows in $(FUZZ_DIR)/corpus/, starting from the seeds in engine/fuzz/seeds/.
+fuzz: deps
+	@cmake --preset fuzz -B $(FUZZ_DIR) > /dev/null
+	cmake --build $(FUZZ_DIR)
+	@for target in fen san request; do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$target; \
+	  echo "== $${target}_fuzz for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_DIR)/engine/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    $(FUZZ_DIR)/corpus/$$target engine/fuzz/seeds/$$target; \
+	done
 
 # The one C++ style: every tracked C++ file as clang-format writes it.
 format-check: deps

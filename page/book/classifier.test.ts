@@ -96,10 +96,15 @@ describe('the book through the engine module', () => {
     expect(state.isActiveOpeningLocked).toBe(false)
   })
 
+  it('classifies histories of unequal lengths, naming a ply without SAN by its UCI', () => {
+    const uneven = { ...input(['e4']), sanHistory: [] }
+    expect(classifyPosition(uneven, book).lastBookMove).toEqual({ san: 'e2e4', ply: 1 })
+  })
+
   it('refuses malformed input with an error value and keeps answering', () => {
     const kindOf = (answer: object) => (isFailure(answer) ? answer.error.kind : null)
-    const uneven = { ...input(['e4']), sanHistory: [] }
-    expect(() => classifyPosition(uneven, book)).toThrow(/Cannot classify the position/)
+    const malformed = { ...input(['e4']), sanHistory: 5 as unknown as string[] }
+    expect(() => classifyPosition(malformed, book)).toThrow(/Cannot classify the position/)
     for (const request of ['', '{', '[1,2', '{"sanHistory":5}', '['.repeat(100000), 'null']) {
       expect(kindOf(callEngine('_vevuru_classify', book.engineBook, request))).toBe('TypeError')
     }

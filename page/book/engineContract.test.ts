@@ -55,7 +55,7 @@ const cases: Case[] = [
   ['a book of malformed lines', '_vevuru_load_book', () => ['[{"id":1}]'], 'TypeError'],
   ['a classification in the book', '_vevuru_classify', () => [loadSmallBook(), classification(['e4', 'c5'], ['e2e4', 'c7c5'])], 'result'],
   ['a classification off the book', '_vevuru_classify', () => [loadSmallBook(), classification(['h4', 'h5'], ['h2h4', 'h7h5'])], 'result'],
-  ['a classification of uneven histories', '_vevuru_classify', () => [loadSmallBook(), classification(['e4'], [])], 'TypeError'],
+  ['a classification of uneven histories', '_vevuru_classify', () => [loadSmallBook(), classification(['e4'], [])], 'result'],
   ['a classification for a replaced book', '_vevuru_classify', () => [loadSmallBook() - 1, classification([], [])], 'StaleBook'],
 ]
 

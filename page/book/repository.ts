@@ -1,5 +1,6 @@
 import initSqlJs, { type Database, type SqlJsStatic, type SqlValue } from 'sql.js'
 import sqlWasmUrl from 'sql.js/dist/sql-wasm.wasm?url'
+import openingsColumns from '../../engine/book/columns/openings_columns.json'
 import { nameCollator } from './collation'
 import { startsWithMoves } from './moveLists'
 import type { OpeningLine } from './openingLine'
@@ -26,8 +27,9 @@ const pageSources: BookSources = { sqlWasm: sqlWasmUrl, fetch: (path) => fetch(p
 export const bookPath = '/openings.db'
 
 const positionsQuery = 'SELECT opening_id, ply, epd FROM opening_positions ORDER BY opening_id, ply'
-const linesQuery =
-  'SELECT id, eco, family, name, variation, aliases, san_moves, uci_moves, parent_id, source, ply_count, side_to_move, is_main_line FROM openings'
+// The columns of the lines table come from the book's one column list, shared with the builder.
+const lineColumns = openingsColumns.filter((column) => column.read).map((column) => column.name)
+const linesQuery = `SELECT ${lineColumns.join(', ')} FROM openings`
 
 const recommendedNames = ['Sicilian Defense', 'Ruy Lopez', "Queen's Gambit", 'Scotch Game', 'Italian Game']
 
@@ -76,24 +78,23 @@ function readLines(database: Database): OpeningLine[] {
     keys[(ply as number) - 1] = epd as string
   })
   const lines: OpeningLine[] = []
-  eachRow(database, linesQuery, (row) => {
-    // The side to move (the twelfth column) is selected but not kept.
-    const [id, eco, family, name, variation, aliases, sanMoves, uciMoves, parentId, source, plyCount, , isMainLine] =
-      row
+  eachRow(database, linesQuery, (values) => {
+    // By column name; the side to move is selected but not kept.
+    const row = Object.fromEntries(lineColumns.map((column, k) => [column, values[k]]))
     lines.push({
-      id: id as number,
-      eco: eco as string,
-      family: family as string,
-      name: name as string,
-      variation: (variation as string | null) ?? null,
-      aliases: parseAliases(aliases),
-      san: splitMoves(sanMoves),
-      uci: splitMoves(uciMoves),
-      epdPerPly: keysById.get(id as number) ?? [],
-      parentId: (parentId as number | null) ?? null,
-      source: source as string,
-      plyCount: plyCount as number,
-      isMainLine: isMainLine !== 0,
+      id: row.id as number,
+      eco: row.eco as string,
+      family: row.family as string,
+      name: row.name as string,
+      variation: (row.variation as string | null) ?? null,
+      aliases: parseAliases(row.aliases),
+      san: splitMoves(row.san_moves),
+      uci: splitMoves(row.uci_moves),
+      epdPerPly: keysById.get(row.id as number) ?? [],
+      parentId: (row.parent_id as number | null) ?? null,
+      source: row.source as string,
+      plyCount: row.ply_count as number,
+      isMainLine: row.is_main_line !== 0,
     })
   })
   return lines

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "book/book_file.hpp"
 #include "book/book_index.hpp"
 #include "book/classifier.hpp"
-#include "book/name_order.hpp"
 #include "chess/replay.hpp"
+#include "test_support/book_file.hpp"
+#include "test_support/name_order.hpp"
 
 namespace {
 
@@ -16,7 +16,7 @@ using namespace vevuru;
 
 const std::vector<book::OpeningLine>& bookLines() {
   static const std::vector<book::OpeningLine> lines =
-      book::rankNames(book::readBookFile(VEVURU_OPENINGS_DB));
+      test_support::rankNames(test_support::readBookFile(VEVURU_OPENINGS_DB));
   return lines;
 }
 
@@ -40,6 +40,32 @@ void BM_BuildBookIndex(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildBookIndex)->Unit(benchmark::kMillisecond);
+
+// A custom book whose lines all start with a different first move: the build stays linear in the
+// children of one node (the real book has at most 20).
+void BM_BuildBookIndexWideRoot(benchmark::State& state) {
+  std::vector<book::OpeningLine> wide(static_cast<std::size_t>(state.range(0)));
+  for (std::size_t k = 0; k < wide.size(); ++k) {
+    book::OpeningLine& line = wide[k];
+    line.id = static_cast<int>(k + 1);
+    line.family = line.name = "Line " + std::to_string(k + 1);
+    line.uci = line.san = line.epdPerPly = {"m" + std::to_string(k)};
+    line.plyCount = 1;
+    line.nameRank = line.id;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<book::OpeningLine> lines = wide;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(book::buildBookIndex(std::move(lines)));
+  }
+}
+BENCHMARK(BM_BuildBookIndexWideRoot)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond);
 
 // The worst case: every line of the book is collected, once for the list and once per first move.
 void BM_ClassifyStartPosition(benchmark::State& state) {

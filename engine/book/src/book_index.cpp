@@ -11,11 +11,9 @@ MoveTrieNode& owned(const MoveTrieNode* node) { return *const_cast<MoveTrieNode*
 
 }  // namespace
 
-const TrieEdge* MoveTrieNode::child(const std::string& uci) const {
-  for (const TrieEdge& edge : children) {
-    if (edge.uci == uci) return &edge;
-  }
-  return nullptr;
+const TrieEdge* MoveTrieNode::child(std::string_view uci) const {
+  auto found = childIndex.find(uci);
+  return found == childIndex.end() ? nullptr : &children[found->second];
 }
 
 const OpeningLine* BookIndex::byId(int id) const {
@@ -71,15 +69,11 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
     MoveTrieNode* current = &root;
     for (std::size_t k = 0; k < line.uci.size(); ++k) {
       const std::string& move = line.uci[k];
-      auto edge = std::find_if(current->children.begin(), current->children.end(),
-                               [&](const TrieEdge& e) { return e.uci == move; });
-      if (edge == current->children.end()) {
-        MoveTrieNode& created = index.nodes_.emplace_back();
-        current->children.push_back({move, {}, &created});
-        edge = current->children.end() - 1;
-      }
-      if (k < line.san.size()) edge->san = line.san[k];
-      current = &owned(edge->node);
+      auto [place, isNew] = current->childIndex.try_emplace(move, current->children.size());
+      if (isNew) current->children.push_back({move, {}, &index.nodes_.emplace_back()});
+      TrieEdge& edge = current->children[place->second];
+      if (k < line.san.size()) edge.san = line.san[k];
+      current = &owned(edge.node);
       current->passCount += 1;
     }
     current->endingLines.push_back(&line);

@@ -55,9 +55,19 @@ bool representsBetter(const OpeningLine* a, const OpeningLine* b) {
   return a->id < b->id;
 }
 
+// The last book move: ply `ply` (1-based) as played, or nothing before the first ply. The SAN
+// history may be shorter than the moves; a ply without SAN is named by its UCI text.
+std::optional<LastBookMove> lastBookMoveAt(const ClassificationInput& input, int ply) {
+  if (ply <= 0) return std::nullopt;
+  const auto index = static_cast<std::size_t>(ply - 1);
+  const std::vector<std::string>& names =
+      index < input.sanHistory.size() ? input.sanHistory : input.uciHistory;
+  return LastBookMove{names[index], ply};
+}
+
 BookState offBookState(const ClassificationInput& input, int depth, const BookIndex& book) {
   BookState state;
-  if (depth > 0) state.lastBookMove = LastBookMove{input.sanHistory[depth - 1], depth};
+  state.lastBookMove = lastBookMoveAt(input, depth);
   const OpeningLine* deepest = deepestNamedLine(book, input.uciHistory, depth, std::nullopt);
   Naming naming = namingOf(deepest, book);
   state.lastBookOpening = naming.opening;
@@ -65,6 +75,57 @@ BookState offBookState(const ClassificationInput& input, int depth, const BookIn
   state.isOffBook = true;
   state.offBookAtPly = depth + 1;
   return state;
+}
+
+// Where the played moves stand in the trie: the moves followed and the node they reach.
+struct BookPath {
+  std::span<const std::string> moves;
+  TrieWalk walk;
+  bool inBook;
+};
+
+// Along the played moves, or, when they leave the trie, along the first book line that stands in
+// the same position (the last position key) after as many plies; that line's moves become the path.
+BookPath bookPathOf(const ClassificationInput& input, const BookIndex& book) {
+  std::span<const std::string> played = input.uciHistory;
+  const TrieWalk walk = walkTrie(book.root(), played);
+  if (static_cast<std::size_t>(walk.depth) == played.size()) return {played, walk, true};
+  if (!played.empty() && !input.epdHistory.empty()) {
+    const int n = static_cast<int>(played.size());
+    for (const EpdIndexEntry& entry : book.epdIndex(input.epdHistory.back())) {
+      if (entry.ply != n) continue;
+      std::span<const std::string> moves = firstMoves(entry.line->uci, n);
+      return {moves, walkTrie(book.root(), moves), true};
+    }
+  }
+  return {firstMoves(played, walk.depth), walk, false};
+}
+
+// The line that names the moves: the deepest named line, or the selected line that the moves
+// follow, unless more moves were played than it has and the deepest line is longer.
+const OpeningLine* classificationOf(const OpeningLine* deepest, const OpeningLine* selected,
+                                    int played) {
+  if (!selected) return deepest;
+  const bool deeperLineTakesOver =
+      played > selected->plyCount && deepest && deepest->plyCount > selected->plyCount;
+  return deeperLineTakesOver ? deepest : selected;
+}
+
+// Named variations that go beyond the node: its collected lines with a variation and more plies
+// than its depth, in a stable byPlyThenName order. The index holds every line in that order
+// already; the node's lines are those within its slice of the trie order.
+std::vector<const OpeningLine*> variationsBeyond(const MoveTrieNode& node, int depth,
+                                                 const BookIndex& book) {
+  std::vector<const OpeningLine*> variations;
+  const std::uint32_t subtreeEnd = node.subtreeBegin + static_cast<std::uint32_t>(node.passCount);
+  for (const TrieOrderedLine& entry : book.linesByPlyThenName()) {
+    const OpeningLine& line = *entry.line;
+    if (entry.trieIndex >= node.subtreeBegin && entry.trieIndex < subtreeEnd && line.variation &&
+        line.plyCount > depth) {
+      variations.push_back(&line);
+    }
+  }
+  return variations;
 }
 
 }  // namespace
@@ -135,48 +196,22 @@ std::vector<NextBookMove> nextBookMovesAt(const BookIndex& book, const MoveTrieN
 BookState classifyPosition(const ClassificationInput& input, const BookIndex& book) {
   std::span<const std::string> played = input.uciHistory;
   const int n = static_cast<int>(played.size());
+  const BookPath path = bookPathOf(input, book);
+  // Off book is reported from the played move order.
+  if (!path.inBook) return offBookState(input, path.walk.depth, book);
+
   std::optional<std::string_view> key;
   if (!input.epdHistory.empty()) key = input.epdHistory.back();
-
-  // 1-2. The played moves in the trie.
-  TrieWalk walk = walkTrie(book.root(), played);
-  std::span<const std::string> path = firstMoves(played, walk.depth);
-  bool inBook = walk.depth == n;
-
-  // 3. The same position reached by a move order the book holds.
-  if (!inBook && n > 0 && input.epdHistory.size() >= static_cast<std::size_t>(n)) {
-    for (const EpdIndexEntry& entry : book.epdIndex(input.epdHistory[n - 1])) {
-      if (entry.ply != n) continue;
-      path = firstMoves(entry.line->uci, n);
-      walk = walkTrie(book.root(), path);
-      inBook = true;
-      break;
-    }
-  }
-
-  // 4. Off book: reported from the played move order.
-  if (!inBook) return offBookState(input, walk.depth, book);
-
-  const MoveTrieNode& node = *walk.node;
-  const int depth = walk.depth;
-
-  // 5-7. The classification: the deepest named line, or the selected line that matches the moves.
-  const OpeningLine* deepest = deepestNamedLine(book, path, depth, key);
+  const OpeningLine* deepest = deepestNamedLine(book, path.moves, path.walk.depth, key);
   const OpeningLine* selected = selectedLine(input.selectedVariationId, played, book);
   if (!selected) selected = selectedLine(input.selectedOpeningId, played, book);
-  const OpeningLine* classification = deepest;
-  if (selected) {
-    bool deeperLineTakesOver =
-        n > selected->plyCount && deepest && deepest->plyCount > selected->plyCount;
-    if (!deeperLineTakesOver) classification = selected;
-  }
+  const OpeningLine* classification = classificationOf(deepest, selected, n);
 
   BookState state;
-  // 8-9. Locking and naming.
   state.currentClassification = classification;
   state.isActiveOpeningLocked =
       selected || (classification && specificityRank(*classification) >= kLockThreshold);
-  Naming naming = namingOf(classification, book);
+  const Naming naming = namingOf(classification, book);
   if (state.isActiveOpeningLocked) {
     state.activeOpening = naming.opening;
     state.activeVariation = naming.variation;
@@ -184,23 +219,11 @@ BookState classifyPosition(const ClassificationInput& input, const BookIndex& bo
   state.lastBookOpening = naming.opening;
   state.lastBookVariation = naming.variation;
 
-  // 10. Variations beyond the current position: the node's collected lines, kept when they have a
-  // variation and go further, in a stable byPlyThenName order. The index holds every line in that
-  // order already; the node's lines are those within its slice of the trie order.
-  const std::uint32_t subtreeEnd = node.subtreeBegin + static_cast<std::uint32_t>(node.passCount);
-  for (const TrieOrderedLine& entry : book.linesByPlyThenName()) {
-    const OpeningLine& line = *entry.line;
-    if (entry.trieIndex >= node.subtreeBegin && entry.trieIndex < subtreeEnd && line.variation &&
-        line.plyCount > depth) {
-      state.availableVariations.push_back(&line);
-    }
-  }
+  state.availableVariations = variationsBeyond(*path.walk.node, path.walk.depth, book);
+  state.nextBookMoves = nextBookMovesAt(book, *path.walk.node);
+  state.lastBookMove = lastBookMoveAt(input, n);
 
-  // 11-12. Book moves from here and the last move played.
-  state.nextBookMoves = nextBookMovesAt(book, node);
-  if (n > 0) state.lastBookMove = LastBookMove{input.sanHistory[n - 1], n};
-
-  // 13. Completion.
+  // Completed: the selected line is played to its end, or the book has no further move.
   state.isBookCompleted =
       n > 0 && ((selected && selected->plyCount == n) || state.nextBookMoves.empty());
   if (state.isBookCompleted && classification) {

@@ -169,15 +169,13 @@ MoveList MoveGenerator::legalMoves(const Position& p) {
 
   if (!checkers) {
     const int rank = us == Color::White ? 0 : 7;
-    const std::uint8_t kingside = us == Color::White ? 1 : 4;
-    const std::uint8_t queenside = us == Color::White ? 2 : 8;
     const Bitboard f = bit(makeSquare(5, rank)), g = bit(makeSquare(6, rank));
     const Bitboard b = bit(makeSquare(1, rank)), c = bit(makeSquare(2, rank)),
                    d = bit(makeSquare(3, rank));
-    if ((p.castlingRights_ & kingside) && !(occupied & (f | g)) && !(danger & (f | g))) {
+    if (p.castlingRights_.has(kingside(us)) && !(occupied & (f | g)) && !(danger & (f | g))) {
       moves.push({static_cast<Square>(king), makeSquare(6, rank), {}});
     }
-    if ((p.castlingRights_ & queenside) && !(occupied & (b | c | d)) && !(danger & (c | d))) {
+    if (p.castlingRights_.has(queenside(us)) && !(occupied & (b | c | d)) && !(danger & (c | d))) {
       moves.push({static_cast<Square>(king), makeSquare(2, rank), {}});
     }
   }

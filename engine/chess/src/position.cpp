@@ -1,5 +1,7 @@
 #include "chess/position.hpp"
 
+#include <limits>
+
 #include "bitboard.hpp"
 
 namespace vevuru::chess {
@@ -8,19 +10,23 @@ using namespace bitboard;
 
 namespace {
 
-// Castling rights that survive a move from or to each square: a king or rook leaving its home
+// Castling rights that a move from or to each square ends: a king or rook leaving its home
 // square, or a rook captured on it, ends the rights that depend on it.
-constexpr std::array<std::uint8_t, 64> kCastlingKept = [] {
-  std::array<std::uint8_t, 64> kept{};
-  kept.fill(15);
-  kept[E1] = 15 & ~3;
-  kept[H1] = 15 & ~1;
-  kept[A1] = 15 & ~2;
-  kept[E8] = 15 & ~12;
-  kept[H8] = 15 & ~4;
-  kept[A8] = 15 & ~8;
-  return kept;
+constexpr std::array<CastlingRights, 64> kCastlingLost = [] {
+  std::array<CastlingRights, 64> lost{};
+  lost[E1] = CastlingRights(CastlingRight::WhiteKingside) | CastlingRight::WhiteQueenside;
+  lost[H1] = CastlingRight::WhiteKingside;
+  lost[A1] = CastlingRight::WhiteQueenside;
+  lost[E8] = CastlingRights(CastlingRight::BlackKingside) | CastlingRight::BlackQueenside;
+  lost[H8] = CastlingRight::BlackKingside;
+  lost[A8] = CastlingRight::BlackQueenside;
+  return lost;
 }();
+
+// One more move on a counter, which stays at its largest value rather than wrap to 0.
+constexpr std::uint32_t counted(std::uint32_t counter) {
+  return counter == std::numeric_limits<std::uint32_t>::max() ? counter : counter + 1;
+}
 
 constexpr std::uint8_t code(Piece piece) {
   return static_cast<std::uint8_t>(1 + 6 * static_cast<int>(piece.color) +
@@ -43,7 +49,7 @@ Position::Position() {
     put({Color::Black, PieceType::Pawn}, makeSquare(file, 6));
     put({Color::Black, kBackRank[file]}, makeSquare(file, 7));
   }
-  castlingRights_ = 15;
+  castlingRights_ = CastlingRights::all();
 }
 
 void Position::put(Piece piece, Square square) {
@@ -70,7 +76,7 @@ Position Position::after(Move move) const {
   const bool capture = board_[move.to] != 0;
 
   next.enPassant_ = kNoSquare;
-  next.halfmoveClock_ = moving.type == PieceType::Pawn || capture ? 0 : halfmoveClock_ + 1;
+  next.halfmoveClock_ = moving.type == PieceType::Pawn || capture ? 0 : counted(halfmoveClock_);
   if (capture) next.remove(move.to);
   next.remove(move.from);
   next.put(move.promotion ? Piece{moving.color, *move.promotion} : moving, move.to);
@@ -89,8 +95,8 @@ Position Position::after(Move move) const {
     next.put({moving.color, PieceType::Rook}, rookTo);
   }
 
-  next.castlingRights_ &= kCastlingKept[move.from] & kCastlingKept[move.to];
-  if (sideToMove_ == Color::Black) ++next.fullmoveNumber_;
+  next.castlingRights_ = castlingRights_.without(kCastlingLost[move.from] | kCastlingLost[move.to]);
+  if (sideToMove_ == Color::Black) next.fullmoveNumber_ = counted(fullmoveNumber_);
   next.sideToMove_ = opposite(sideToMove_);
   return next;
 }

@@ -1,6 +1,7 @@
 #include "chess/replay.hpp"
 
 #include "chess/play.hpp"
+#include "chess/quote.hpp"
 
 namespace vevuru::chess {
 
@@ -19,7 +20,7 @@ std::string toEpd(std::string_view fen) {
 }
 
 std::string ReplayError::message() const {
-  return "Illegal move \"" + san + "\" at ply " + std::to_string(ply) + ": " + reason;
+  return "Illegal move " + quote(san) + " at ply " + std::to_string(ply) + ": " + reason;
 }
 
 std::string PlyRangeError::message() const {

@@ -73,6 +73,11 @@ struct MovePattern {
   std::optional<int> castlingFile;  // 6 for O-O, 2 for O-O-O
 };
 
+bool hasFromSquare(const MovePattern& pattern) { return pattern.fromFile && pattern.fromRank; }
+
+// The lenient forms: SAN, castling with zeros, moves by from and to squares ("e2e4", "g1-f3",
+// "Ng1f3"), extra disambiguation, a missing or extra "x" (a pawn's capture still names its file),
+// promotion without "=", any check, mate or annotation marks. Anything else is no move.
 std::optional<MovePattern> readPattern(std::string_view text) {
   while (!text.empty() && std::string_view("+#!?").find(text.back()) != std::string_view::npos)
     text.remove_suffix(1);
@@ -99,9 +104,10 @@ std::optional<MovePattern> readPattern(std::string_view text) {
   pattern.to = *to;
   text.remove_suffix(2);
 
+  // A piece letter; pawns have none.
   if (!text.empty()) {
     if (const auto letter = std::string_view(kPieceLetters).find(text.front());
-        letter != std::string_view::npos) {
+        letter != std::string_view::npos && letter != static_cast<std::size_t>(PieceType::Pawn)) {
       pattern.piece = static_cast<PieceType>(letter);
       text.remove_prefix(1);
     }
@@ -114,16 +120,28 @@ std::optional<MovePattern> readPattern(std::string_view text) {
     pattern.fromRank = text.front() - '1';
     text.remove_prefix(1);
   }
-  if (!text.empty() && (text.front() == 'x' || text.front() == '-')) text.remove_prefix(1);
+  const bool capture = !text.empty() && text.front() == 'x';
+  // A dash separates a whole from square from the to square ("g1-f3"), nothing else.
+  if (capture || (!text.empty() && text.front() == '-' && hasFromSquare(pattern)))
+    text.remove_prefix(1);
   if (!text.empty()) return std::nullopt;
-  // Without a piece letter the text names a pawn, unless it gives the whole from square ("g1f3").
-  if (!pattern.piece && !(pattern.fromFile && pattern.fromRank)) pattern.piece = PieceType::Pawn;
+  if (pattern.piece || hasFromSquare(pattern)) return pattern;
+
+  // A pawn move in SAN: a push names only its target ("e4"), a capture also the pawn's file
+  // ("exd5", "ed5").
+  pattern.piece = PieceType::Pawn;
+  if (pattern.fromRank) return std::nullopt;
+  if (pattern.fromFile == fileOf(pattern.to) || (capture && !pattern.fromFile)) return std::nullopt;
+  if (!pattern.fromFile) pattern.fromFile = fileOf(pattern.to);
   return pattern;
 }
 
 bool matches(const Position& position, Move move, const MovePattern& pattern) {
   if (pattern.castlingFile)
     return isCastling(position, move) && fileOf(move.to) == *pattern.castlingFile;
+  // Castling is written as castling or as the king's from and to squares ("e1g1"), never as an
+  // ordinary king move ("Kg1").
+  if (isCastling(position, move) && !hasFromSquare(pattern)) return false;
   return move.to == pattern.to &&
          (!pattern.piece || position.pieceAt(move.from)->type == *pattern.piece) &&
          (!pattern.fromFile || fileOf(move.from) == *pattern.fromFile) &&

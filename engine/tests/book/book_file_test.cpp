@@ -1,4 +1,4 @@
-#include "book/book_file.hpp"
+#include "test_support/book_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "book/name_order.hpp"
 #include "lines.hpp"
+#include "test_support/name_order.hpp"
 
 namespace vevuru::book {
 namespace {
+
+using test_support::BookFileError;
+using test_support::rankNames;
+using test_support::readBookFile;
 
 TEST(BookFileTest, ReadsEveryLineInIdOrderWithItsPositionKeys) {
   const std::vector<OpeningLine> lines = readBookFile(VEVURU_OPENINGS_DB);

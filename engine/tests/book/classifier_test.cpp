@@ -81,6 +81,10 @@ struct ClassifyCase {
   Moves moves{};
   std::optional<int> openingId{};
   std::optional<int> variationId{};
+  // The histories may be cut to unequal lengths: -1 keeps a history whole, else how many entries
+  // stay, the first ones of the SAN history and the last ones of the position keys.
+  int sanKept = -1;
+  int epdKept = -1;
   int classification = 0;
   bool locked = false;
   int activeOpening = 0;
@@ -106,7 +110,12 @@ class ClassifyRealBookTest : public ::testing::TestWithParam<ClassifyCase> {};
 TEST_P(ClassifyRealBookTest, Classifies) {
   const ClassifyCase& c = GetParam();
   const BookIndex& book = realBook();
-  const BookState state = classifyPosition(playedInput(c.moves, c.openingId, c.variationId), book);
+  ClassificationInput input = playedInput(c.moves, c.openingId, c.variationId);
+  if (c.sanKept >= 0) input.sanHistory.resize(static_cast<std::size_t>(c.sanKept));
+  if (c.epdKept >= 0) {
+    input.epdHistory.erase(input.epdHistory.begin(), input.epdHistory.end() - c.epdKept);
+  }
+  const BookState state = classifyPosition(input, book);
 
   EXPECT_EQ(idOf(state.currentClassification), c.classification);
   EXPECT_EQ(state.isActiveOpeningLocked, c.locked);
@@ -312,6 +321,40 @@ INSTANTIATE_TEST_SUITE_P(
                                    .offBook = true,
                                    .offBookAtPly = 3,
                                    .lastBookSan = "Nf6",
+                                   .lastBookPly = 2},
+                      ClassifyCase{.name = "TranspositionByTheLastKeyOfAShorterKeyHistory",
+                                   .moves = {"Nf3", "Nf6", "d4", "d5"},
+                                   .epdKept = 1,
+                                   .classification = 591,
+                                   .lastBookOpening = 560,
+                                   .lastBookVariation = 591,
+                                   .lastBookSan = "d5",
+                                   .lastBookPly = 4,
+                                   .nextMoveCount = 2},
+                      ClassifyCase{.name = "NoTranspositionWithoutPositionKeys",
+                                   .moves = {"Nf3", "Nf6", "d4", "d5"},
+                                   .epdKept = 0,
+                                   .lastBookOpening = 192,
+                                   .offBook = true,
+                                   .offBookAtPly = 3,
+                                   .lastBookSan = "Nf6",
+                                   .lastBookPly = 2},
+                      ClassifyCase{.name = "APlyWithoutSanIsNamedByItsUci",
+                                   .moves = {"e4", "c5"},
+                                   .sanKept = 1,
+                                   .classification = 1162,
+                                   .locked = true,
+                                   .activeOpening = 1162,
+                                   .lastBookOpening = 1162,
+                                   .lastBookSan = "c7c5",
+                                   .lastBookPly = 2},
+                      ClassifyCase{.name = "OffBookWithoutSanNamesTheLastBookPlyByItsUci",
+                                   .moves = {"e4", "e5", "h4"},
+                                   .sanKept = 0,
+                                   .lastBookOpening = 805,
+                                   .offBook = true,
+                                   .offBookAtPly = 3,
+                                   .lastBookSan = "e7e5",
                                    .lastBookPly = 2},
                       ClassifyCase{.name = "UnknownSelectedIdsAreIgnored",
                                    .moves = {"e4"},

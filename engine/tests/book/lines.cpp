@@ -4,14 +4,15 @@
 
 #include <utility>
 
-#include "book/book_file.hpp"
-#include "book/name_order.hpp"
 #include "chess/replay.hpp"
+#include "test_support/book_file.hpp"
+#include "test_support/name_order.hpp"
 
 namespace vevuru::book::testing {
 
 const BookIndex& realBook() {
-  static const BookIndex book = buildBookIndex(rankNames(readBookFile(VEVURU_OPENINGS_DB)));
+  static const BookIndex book =
+      buildBookIndex(test_support::rankNames(test_support::readBookFile(VEVURU_OPENINGS_DB)));
   return book;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chess/position.hpp"
 
 namespace vevuru::chess {
@@ -134,7 +136,68 @@ INSTANTIATE_TEST_SUITE_P(
         FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 99999999999",
                      FenField::FullmoveNumber,
                      "Invalid FEN: fullmove number: expected a whole number from 1, found "
-                     "\"99999999999\""}));
+                     "\"99999999999\""},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 4294967296 1",
+                     FenField::HalfmoveClock,
+                     "Invalid FEN: halfmove clock: expected a whole number from 0, found "
+                     "\"4294967296\""},
+        // Each run of empty squares is one digit.
+        FenErrorCase{"4k3/8/8/8/44/8/8/4K3 w - - 0 1", FenField::Placement,
+                     "Invalid FEN: piece placement: rank 4 has two digits in a row (\"44\"), "
+                     "expected one digit for each run of empty squares"},
+        FenErrorCase{"11111111/8/8/8/8/8/8/4K2k w - - 0 1", FenField::Placement,
+                     "Invalid FEN: piece placement: rank 8 has two digits in a row (\"11\"), "
+                     "expected one digit for each run of empty squares"},
+        // Quotes repeat a short prefix, and cut no character in two.
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR "
+                     "white-to-move-and-the-rest-of-a-long-text KQkq - 0 1",
+                     FenField::SideToMove,
+                     "Invalid FEN: side to move: expected \"w\" or \"b\", found "
+                     "\"white-to-move-and-the-rest-of-a-…\""},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR "
+                     "aééééééééééééééééééé KQkq - 0 1",
+                     FenField::SideToMove,
+                     "Invalid FEN: side to move: expected \"w\" or \"b\", found "
+                     "\"aééééééééééééééé…\""},
+        FenErrorCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNé w KQkq - 0 1",
+                     FenField::Placement,
+                     "Invalid FEN: piece placement: unexpected character \"é\", expected a "
+                     "piece letter (PNBRQK, pnbrqk), a digit 1-8 or \"/\""}));
+
+struct CounterCase {
+  const char* fen;
+  const char* uci;
+  const char* after;
+};
+
+void PrintTo(const CounterCase& c, std::ostream* out) { *out << '"' << c.fen << '"'; }
+
+class CounterTest : public testing::TestWithParam<CounterCase> {};
+
+TEST_P(CounterTest, CarriesTheCountersForwardIntoAFenThatReadsBack) {
+  const auto position = Position::fromFen(GetParam().fen);
+  ASSERT_TRUE(position.ok()) << position.error().message;
+  const MoveList moves = position->legalMoves();
+  const auto move = std::find_if(moves.begin(), moves.end(),
+                                 [&](const Move& m) { return toUci(m) == GetParam().uci; });
+  ASSERT_NE(move, moves.end());
+  const std::string written = position->after(*move).fen();
+  EXPECT_EQ(written, GetParam().after);
+  const auto reread = Position::fromFen(written);
+  ASSERT_TRUE(reread.ok()) << reread.error().message;
+  EXPECT_EQ(reread->fen(), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CounterTest,
+    testing::Values(
+        CounterCase{"4k3/8/8/8/8/8/8/4K3 w - - 17 63", "e1d2", "4k3/8/8/8/8/8/3K4/8 b - - 18 63"},
+        CounterCase{"4k3/8/8/8/8/8/8/4K3 b - - 17 63", "e8d7", "8/3k4/8/8/8/8/8/4K3 w - - 18 64"},
+        // The largest counters stay where they are instead of wrapping to 0.
+        CounterCase{"4k3/8/8/8/8/8/8/4K3 b - - 0 4294967295", "e8d7",
+                    "8/3k4/8/8/8/8/8/4K3 w - - 1 4294967295"},
+        CounterCase{"4k3/8/8/8/8/8/8/4K3 w - - 4294967295 9", "e1d2",
+                    "4k3/8/8/8/8/8/3K4/8 b - - 4294967295 9"}));
 
 }  // namespace
 }  // namespace vevuru::chess

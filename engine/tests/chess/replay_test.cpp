@@ -104,6 +104,21 @@ INSTANTIATE_TEST_SUITE_P(
             .moves = {"e4", "castle"},
             .plyIndex = 1,
             .error = "Illegal move \"castle\" at ply 2: not a move in SAN or from-to squares"},
+        ReplayCase{.name = "QuotesAShortPrefixOfALongMove",
+                   .moves = {std::string(1000, 'e')},
+                   .plyIndex = 0,
+                   .error = "Illegal move \"" + std::string(32, 'e') +
+                            "…\" at ply 1: not a move in SAN or from-to squares"},
+        ReplayCase{.name = "CutsNoCharacterInTheQuote",
+                   .moves = {"e4", "e5", std::string(31, 'x') + "♞♞"},
+                   .plyIndex = 2,
+                   .error = "Illegal move \"" + std::string(31, 'x') +
+                            "…\" at ply 3: not a move in SAN or from-to squares"},
+        ReplayCase{.name = "PawnCaptureWithoutItsFile",
+                   .moves = {"e4", "d5", "d5"},
+                   .plyIndex = 2,
+                   .error = "Illegal move \"d5\" at ply 3: no legal move matches it in this "
+                            "position"},
         ReplayCase{.name = "StopsBeforeAnIllegalThirdMove",
                    .moves = {"e4", "e5", "e5"},
                    .plyIndex = 1,

@@ -110,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         LenientCase{kStartFen.data(), "g1f3", "g1f3"},
         LenientCase{kStartFen.data(), "g1-f3", "g1f3"},
         LenientCase{kStartFen.data(), "Ng1f3", "g1f3"}, LenientCase{kiwipete, "e1g1", "e1g1"},
+        LenientCase{kiwipete, "Ke1g1", "e1g1"}, LenientCase{kiwipete, "e1-c1", "e1c1"},
         LenientCase{promotion, "e7e8q", "e7e8q"}, LenientCase{promotion, "e7f8n", "e7f8n"},
         // Extra disambiguation.
         LenientCase{kStartFen.data(), "Ngf3", "g1f3"}, LenientCase{twoKnights, "Nb1d2", "b1d2"},
@@ -155,7 +156,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadMoveCase{kStartFen.data(), "nf3", "not a move in SAN or from-to squares"},
         BadMoveCase{twoKnights, "Nd2", "ambiguous: it could be Nbd2 or Nfd2"},
         BadMoveCase{promotion, "e8", "the promotion piece is missing (e.g. =Q)"},
-        BadMoveCase{promotion, "e8=K", "not a move in SAN or from-to squares"}));
+        BadMoveCase{promotion, "e8=K", "not a move in SAN or from-to squares"},
+        // A pawn's capture names the pawn's file: after 1.e4 d5, "d5" is no capture on d5.
+        BadMoveCase{"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "d5",
+                    "no legal move matches it in this position"},
+        BadMoveCase{promotion, "f8=Q", "no legal move matches it in this position"},
+        // Castling is no king move to g1 or c1.
+        BadMoveCase{kiwipete, "Kg1", "no legal move matches it in this position"},
+        BadMoveCase{kiwipete, "Kc1", "no legal move matches it in this position"},
+        // Forms outside the lenient list.
+        BadMoveCase{kStartFen.data(), "Pe4", "not a move in SAN or from-to squares"},
+        BadMoveCase{kStartFen.data(), "2e4", "not a move in SAN or from-to squares"},
+        BadMoveCase{kStartFen.data(), "ee4", "not a move in SAN or from-to squares"},
+        BadMoveCase{kStartFen.data(), "xe4", "not a move in SAN or from-to squares"},
+        BadMoveCase{kStartFen.data(), "N-f3", "not a move in SAN or from-to squares"}));
 
 TEST(PlaySquaresTest, DescribesTheMoveInEveryNotation) {
   const auto played = playSquares(Position(), E2, E4, PieceType::Queen);  // the letter is ignored

@@ -78,8 +78,7 @@ std::optional<book::ClassificationInput> classificationInput(Json& json) {
   auto epdHistory = takeStrings(member(json, "epdHistory"));
   auto selectedOpeningId = optionalInteger(member(json, "selectedOpeningId"));
   auto selectedVariationId = optionalInteger(member(json, "selectedVariationId"));
-  if (!sanHistory || !uciHistory || !epdHistory || !selectedOpeningId || !selectedVariationId ||
-      sanHistory->size() != uciHistory->size() || epdHistory->size() != uciHistory->size()) {
+  if (!sanHistory || !uciHistory || !epdHistory || !selectedOpeningId || !selectedVariationId) {
     return std::nullopt;
   }
   return book::ClassificationInput{std::move(*sanHistory), std::move(*uciHistory),
@@ -158,8 +157,9 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_load_book(const char* linesJson, std::si
   return answer(jsonText({{"book", loadedBookNumber}, {"familyRoots", std::move(familyRoots)}}));
 }
 
-// `inputJson`: a ClassificationInput, the three histories of equal length and the two selected
-// ids (integers or null). Answers the BookState with every line as its id.
+// `inputJson`: a ClassificationInput, the three histories (lists of texts, normally of equal
+// length) and the two selected ids (integers or null). Answers the BookState with every line as
+// its id.
 EMSCRIPTEN_KEEPALIVE const char* vevuru_classify(int bookNumber, const char* inputJson,
                                                  std::size_t inputLength) {
   if (!loadedBook || bookNumber != loadedBookNumber) {
@@ -169,8 +169,7 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_classify(int bookNumber, const char* inp
   std::optional<book::ClassificationInput> input =
       request ? classificationInput(*request) : std::nullopt;
   if (!input) {
-    return failure("TypeError",
-                   "A classification needs three histories of equal length and two ids or nulls");
+    return failure("TypeError", "A classification needs three histories and two ids or nulls");
   }
   return answer(bookStateJson(book::classifyPosition(*input, *loadedBook)));
 }

@@ -7,6 +7,7 @@
 #include "answer.hpp"
 #include "chess/play.hpp"
 #include "chess/position.hpp"
+#include "chess/quote.hpp"
 #include "chess/replay.hpp"
 #include "chess/types.hpp"
 #include "json.hpp"
@@ -29,7 +30,7 @@ const char* invalidFen(const chess::FenError& error) {
 }
 
 const char* invalidSquare(std::string_view text) {
-  return failure("InvalidSquare", "Invalid square \"" + std::string(text) + "\"");
+  return failure("InvalidSquare", "Invalid square " + chess::quote(text));
 }
 
 const char* notTexts() {
@@ -75,7 +76,7 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_play_san(const char* fenText, std::size_
       chess::playSan(*position, san, lenient ? chess::SanMode::Lenient : chess::SanMode::Strict);
   if (!played) {
     return failure("IllegalMove",
-                   "Illegal move \"" + std::string(san) + "\": " + played.error().reason);
+                   "Illegal move " + chess::quote(san) + ": " + played.error().reason);
   }
   return playedMove(*played);
 }

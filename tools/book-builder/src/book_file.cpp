@@ -4,31 +4,21 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string_view>
 #include <system_error>
+
+#include "book_columns/statements.hpp"
 
 namespace vevuru::book_builder {
 
 namespace {
 
-constexpr const char* schema = R"sql(
+constexpr const char* kPragmas = R"sql(
 PRAGMA page_size = 4096;
 PRAGMA journal_mode = DELETE;
-CREATE TABLE openings (
-  id INTEGER PRIMARY KEY,
-  eco TEXT NOT NULL,
-  family TEXT NOT NULL,
-  name TEXT NOT NULL,
-  variation TEXT,
-  aliases TEXT NOT NULL DEFAULT '[]',
-  san_moves TEXT NOT NULL,
-  uci_moves TEXT NOT NULL,
-  epd_final TEXT NOT NULL,
-  parent_id INTEGER REFERENCES openings(id),
-  source TEXT NOT NULL,
-  ply_count INTEGER NOT NULL,
-  side_to_move TEXT NOT NULL CHECK (side_to_move IN ('w', 'b')),
-  is_main_line INTEGER NOT NULL DEFAULT 0
-);
+)sql";
+
+constexpr const char* kOtherTables = R"sql(
 CREATE TABLE opening_positions (
   opening_id INTEGER NOT NULL REFERENCES openings(id) ON DELETE CASCADE,
   ply INTEGER NOT NULL,
@@ -43,7 +33,7 @@ CREATE TABLE meta (
 );
 )sql";
 
-constexpr const char* indexes = R"sql(
+constexpr const char* kIndexes = R"sql(
 CREATE INDEX idx_openings_eco ON openings(eco);
 CREATE INDEX idx_openings_family ON openings(family);
 CREATE INDEX idx_openings_name ON openings(name);
@@ -52,7 +42,7 @@ CREATE INDEX idx_openings_epd ON openings(epd_final);
 CREATE INDEX idx_positions_epd ON opening_positions(epd);
 )sql";
 
-constexpr const char* lineSource = "lichess-chess-openings";
+constexpr const char* kLineSource = "lichess-chess-openings";
 
 struct CloseDatabase {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -87,6 +77,16 @@ class Writer {
     return bound && sqlite3_step(statement) == SQLITE_DONE;
   }
 
+  // Binds the value to the parameter named after the column (":eco"); false when there is none.
+  template <class Value>
+  static bool bindColumn(sqlite3_stmt* statement, std::string_view column, const Value& value) {
+    const std::string parameter = ":" + std::string(column);
+    const int index = sqlite3_bind_parameter_index(statement, parameter.c_str());
+    return index > 0 && bind(statement, index, value);
+  }
+
+  static bool step(sqlite3_stmt* statement) { return sqlite3_step(statement) == SQLITE_DONE; }
+
   std::string error() const { return sqlite3_errmsg(db_); }
 
  private:
@@ -111,25 +111,39 @@ class Writer {
   sqlite3* db_;
 };
 
+// One row of `openings`, every column bound by name.
+bool writeOpeningRow(sqlite3_stmt* statement, const BookLine& line) {
+  if (statement == nullptr) return false;
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return Writer::bindColumn(statement, "id", static_cast<long long>(line.id)) &&
+         Writer::bindColumn(statement, "eco", line.eco) &&
+         Writer::bindColumn(statement, "family", line.family) &&
+         Writer::bindColumn(statement, "name", line.name) &&
+         Writer::bindColumn(statement, "variation", line.variation) &&
+         Writer::bindColumn(statement, "aliases", "[]") &&
+         Writer::bindColumn(statement, "san_moves", joinMoves(line.san)) &&
+         Writer::bindColumn(statement, "uci_moves", joinMoves(line.uci)) &&
+         Writer::bindColumn(statement, "epd_final", line.epd.back()) &&
+         Writer::bindColumn(statement, "parent_id", line.parentId) &&
+         Writer::bindColumn(statement, "source", kLineSource) &&
+         Writer::bindColumn(statement, "ply_count", static_cast<long long>(line.san.size())) &&
+         Writer::bindColumn(statement, "side_to_move", std::string(1, line.sideToMove)) &&
+         Writer::bindColumn(statement, "is_main_line", static_cast<long long>(line.isMainLine)) &&
+         Writer::step(statement);
+}
+
 bool writeTables(Writer& writer, const std::vector<BookLine>& lines,
                  const std::string& importedAt) {
-  if (!writer.run(schema) || !writer.run("BEGIN")) return false;
-  const Statement opening = writer.prepare(
-      "INSERT INTO openings (id, eco, family, name, variation, aliases, san_moves, uci_moves, "
-      "epd_final, parent_id, "
-      "source, ply_count, side_to_move, is_main_line) VALUES (?, ?, ?, ?, ?, '[]', ?, ?, ?, ?, ?, "
-      "?, ?, ?)");
+  const std::string schema = kPragmas + book_columns::createOpeningsTable() + kOtherTables;
+  if (!writer.run(schema.c_str()) || !writer.run("BEGIN")) return false;
+  const Statement opening = writer.prepare(book_columns::insertOpening().c_str());
   const Statement position = writer.prepare(
       "INSERT INTO opening_positions (opening_id, ply, san, uci, epd) VALUES (?, ?, ?, ?, ?)");
   const Statement meta = writer.prepare("INSERT INTO meta (key, value) VALUES (?, ?)");
   for (const BookLine& line : lines) {
     const auto plies = static_cast<long long>(line.san.size());
-    if (!writer.insert(opening.get(), static_cast<long long>(line.id), line.eco, line.family,
-                       line.name, line.variation, joinMoves(line.san), joinMoves(line.uci),
-                       line.epd.back(), line.parentId, lineSource, plies,
-                       std::string(1, line.sideToMove), static_cast<long long>(line.isMainLine))) {
-      return false;
-    }
+    if (!writeOpeningRow(opening.get(), line)) return false;
     for (long long ply = 1; ply <= plies; ++ply) {
       const auto k = static_cast<std::size_t>(ply - 1);
       if (!writer.insert(position.get(), static_cast<long long>(line.id), ply, line.san[k],
@@ -142,7 +156,7 @@ bool writeTables(Writer& writer, const std::vector<BookLine>& lines,
   return writer.insert(meta.get(), "source", "lichess-org/chess-openings") &&
          writer.insert(meta.get(), "license", "CC0-1.0") &&
          writer.insert(meta.get(), "importedAt", importedAt) &&
-         writer.insert(meta.get(), "lineCount", lineCount) && writer.run(indexes) &&
+         writer.insert(meta.get(), "lineCount", lineCount) && writer.run(kIndexes) &&
          writer.run("COMMIT");
 }
 

@@ -32,8 +32,11 @@ struct MoveTrieNode {
   int passCount = 0;                            // lines passing through or ending here
   // Where the lines of this subtree (passCount of them) begin in the index's trie order.
   std::uint32_t subtreeBegin = 0;
+  // Each move's place in `children`, so that a node with many moves is searched in constant time.
+  // The keys view the UCI texts of the index's own lines, which never move.
+  std::unordered_map<std::string_view, std::size_t> childIndex;
 
-  const TrieEdge* child(const std::string& uci) const;
+  const TrieEdge* child(std::string_view uci) const;
 };
 
 // A line stands in the keyed position after `ply` (1-based) of its plies.

@@ -14,8 +14,9 @@
 
 namespace vevuru::book {
 
-// The three histories have one entry per played ply from the standard start position; the SAN
-// history is never shorter than the UCI history.
+// The three histories have one entry per played ply from the standard start position. Unequal
+// lengths are read this way: the UCI history is the played moves, the last position key is the
+// position they reach (none without one), and a ply without SAN is named by its UCI text.
 struct ClassificationInput {
   std::vector<std::string> sanHistory;
   std::vector<std::string> uciHistory;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "chess/castling.hpp"
 #include "chess/move.hpp"
 #include "chess/result.hpp"
 #include "chess/types.hpp"
@@ -60,6 +61,7 @@ class Position {
   static constexpr std::uint8_t kNoSquare = 64;
 
   friend class MoveGenerator;
+  friend class FenReader;
 
   Bitboard pieces(Color color, PieceType type) const {
     return byColor_[static_cast<int>(color)] & byType_[static_cast<int>(type)];
@@ -74,9 +76,11 @@ class Position {
   // Piece on each square: 0 for none, else 1 + 6 * colour + type.
   std::array<std::uint8_t, 64> board_{};
   Color sideToMove_ = Color::White;
-  std::uint8_t castlingRights_ = 0;  // bits: 1 white O-O, 2 white O-O-O, 4 black O-O, 8 black O-O-O
+  CastlingRights castlingRights_;
   // The square a pawn passed over on the last move (a two-square advance), else kNoSquare.
   std::uint8_t enPassant_ = kNoSquare;
+  // Both counters stop at their largest value instead of wrapping, so that every position the
+  // engine reaches writes a FEN that it reads back.
   std::uint32_t halfmoveClock_ = 0;
   std::uint32_t fullmoveNumber_ = 1;
 };

@@ -29,7 +29,7 @@ struct ReplayError {
   int ply;          // 1-based
   std::string san;  // exactly as it stood in the line
   std::string reason;
-  // "Illegal move "<san>" at ply <ply>: <reason>"
+  // "Illegal move "<san>" at ply <ply>: <reason>", quoting at most a short prefix of the move.
   std::string message() const;
 };
 

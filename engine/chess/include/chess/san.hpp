@@ -19,8 +19,10 @@ enum class SanMode {
   // Exactly the SAN that toSan writes, check and mate marks included.
   Strict,
   // Also: castling with zeros ("0-0"), moves by from and to squares ("e2e4", "e7e8q", "g1-f3"),
-  // extra disambiguation ("Ng1f3"), missing, extra or wrong "+" / "#", a missing or extra "x",
-  // promotion without "=" ("e8Q"), and trailing "!" / "?" annotations.
+  // extra disambiguation ("Ng1f3"), missing, extra or wrong "+" / "#", a missing or extra "x"
+  // (a pawn's capture still names its file: "ed5", never "d5"), promotion without "=" ("e8Q"),
+  // and trailing "!" / "?" annotations. Nothing else: no "P" for pawns, no rank alone for a pawn
+  // ("2e4"), no king move for castling ("Kg1").
   Lenient,
 };
 

@@ -1,4 +1,4 @@
-#include "book/name_order.hpp"
+#include "test_support/name_order.hpp"
 
 #include <unicode/ucol.h>
 
@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace vevuru::book {
+namespace vevuru::test_support {
+
+using book::OpeningLine;
 namespace {
 
 struct CollatorCloser {
@@ -48,4 +50,4 @@ std::vector<OpeningLine> rankNames(std::vector<OpeningLine> lines) {
   return lines;
 }
 
-}  // namespace vevuru::book
+}  // namespace vevuru::test_support

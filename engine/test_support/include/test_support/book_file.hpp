@@ -8,7 +8,7 @@
 
 #include "book/opening_line.hpp"
 
-namespace vevuru::book {
+namespace vevuru::test_support {
 
 struct BookFileError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -16,6 +16,6 @@ struct BookFileError : std::runtime_error {
 
 // Every line in ascending id, with its position keys; `nameRank` is left 0 (see rankNames).
 // Throws BookFileError when the file cannot be opened or read.
-std::vector<OpeningLine> readBookFile(const std::filesystem::path& path);
+std::vector<book::OpeningLine> readBookFile(const std::filesystem::path& path);
 
-}  // namespace vevuru::book
+}  // namespace vevuru::test_support

@@ -7,10 +7,10 @@
 
 #include "book/opening_line.hpp"
 
-namespace vevuru::book {
+namespace vevuru::test_support {
 
 // Sets every line's `nameRank`: 0 for the first name in collation order, one more for each
 // following name that the collator tells apart from the one before; equal names share a rank.
-std::vector<OpeningLine> rankNames(std::vector<OpeningLine> lines);
+std::vector<book::OpeningLine> rankNames(std::vector<book::OpeningLine> lines);
 
-}  // namespace vevuru::book
+}  // namespace vevuru::test_support

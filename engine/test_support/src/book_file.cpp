@@ -1,4 +1,4 @@
-#include "book/book_file.hpp"
+#include "test_support/book_file.hpp"
 
 #include <sqlite3.h>
 
@@ -7,7 +7,11 @@
 #include <unordered_map>
 #include <utility>
 
-namespace vevuru::book {
+#include "book_columns/statements.hpp"
+
+namespace vevuru::test_support {
+
+using book::OpeningLine;
 namespace {
 
 struct DatabaseCloser {
@@ -93,22 +97,30 @@ std::vector<OpeningLine> readBookFile(const std::filesystem::path& path) {
   }
 
   std::vector<OpeningLine> lines;
-  Statement openings =
-      prepare(database.get(),
-              "SELECT id, eco, family, name, variation, aliases, san_moves, uci_moves, "
-              "parent_id, source, ply_count, side_to_move, is_main_line FROM openings");
-  // Columns 1 (eco), 5 (aliases), 8 (parent_id), 9 (source) and 11 (side_to_move) are the page's
-  // concern; the engine keeps the rest.
+  Statement openings = prepare(database.get(), book_columns::selectOpenings().c_str());
+  // The engine keeps these columns; the others are the page's concern.
+  constexpr int kId = book_columns::selectedIndex("id");
+  constexpr int kFamily = book_columns::selectedIndex("family");
+  constexpr int kName = book_columns::selectedIndex("name");
+  constexpr int kVariation = book_columns::selectedIndex("variation");
+  constexpr int kSanMoves = book_columns::selectedIndex("san_moves");
+  constexpr int kUciMoves = book_columns::selectedIndex("uci_moves");
+  constexpr int kPlyCount = book_columns::selectedIndex("ply_count");
+  constexpr int kIsMainLine = book_columns::selectedIndex("is_main_line");
+  static_assert(kId >= 0 && kFamily >= 0 && kName >= 0 && kVariation >= 0 && kSanMoves >= 0 &&
+                kUciMoves >= 0 && kPlyCount >= 0 && kIsMainLine >= 0);
   forEachRow(database.get(), openings, [&](sqlite3_stmt* row) {
     OpeningLine& line = lines.emplace_back();
-    line.id = sqlite3_column_int(row, 0);
-    line.family = textColumn(row, 2);
-    line.name = textColumn(row, 3);
-    if (sqlite3_column_type(row, 4) != SQLITE_NULL) line.variation = textColumn(row, 4);
-    line.san = splitMoves(textColumn(row, 6));
-    line.uci = splitMoves(textColumn(row, 7));
-    line.plyCount = sqlite3_column_int(row, 10);
-    line.isMainLine = sqlite3_column_int(row, 12) != 0;
+    line.id = sqlite3_column_int(row, kId);
+    line.family = textColumn(row, kFamily);
+    line.name = textColumn(row, kName);
+    if (sqlite3_column_type(row, kVariation) != SQLITE_NULL) {
+      line.variation = textColumn(row, kVariation);
+    }
+    line.san = splitMoves(textColumn(row, kSanMoves));
+    line.uci = splitMoves(textColumn(row, kUciMoves));
+    line.plyCount = sqlite3_column_int(row, kPlyCount);
+    line.isMainLine = sqlite3_column_int(row, kIsMainLine) != 0;
     if (auto keys = keysById.find(line.id); keys != keysById.end()) {
       line.epdPerPly = std::move(keys->second);
     }
@@ -116,4 +128,4 @@ std::vector<OpeningLine> readBookFile(const std::filesystem::path& path) {
   return lines;
 }
 
-}  // namespace vevuru::book
+}  // namespace vevuru::test_support
