@@ -66,8 +66,7 @@ export const emptyBookState: BookState = Object.freeze({
 
 /**
  * Where the moves and the selection stand in the book: one crossing into the engine. Throws when
- * the input breaks its shape (histories of different lengths) or the book is no longer the
- * engine's.
+ * the input is malformed or the book is no longer the engine's.
  */
 export function classifyPosition(input: ClassificationInput, book: BookIndex): BookState {
   const state = callEngine('_vevuru_classify', book.engineBook, JSON.stringify(input))
