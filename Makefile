@@ -9,10 +9,18 @@ OPENINGS_DATA ?= $(abspath ../shared/data/chess-openings)
 # Build folders; a developer may keep several side by side (make test NATIVE_DIR=build/mine).
 NATIVE_DIR ?= build/native
 WASM_DIR ?= build/wasm
+# The account service the page calls, one setting for the page build and the shell's policy. By
+# default the local development service that `make run` starts; `make release` needs the
+# deployed service's HTTPS origin: make release ACCOUNT_API_BASE_URL=https://accounts.diduvirazir.com
+ACCOUNT_SERVICE_PORT ?= 47821
+ACCOUNT_API_BASE_URL ?= http://127.0.0.1:$(ACCOUNT_SERVICE_PORT)
+VEVURU_RELEASE ?= OFF
+# The built page that the shell embeds.
+PAGE_DIST ?= dist
 # Debian's emscripten runs its optimiser with this machine's node, which finds acorn only here.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: run test build deps configure book page-inputs wasm page native bench clean format format-check
+.PHONY: run test build release deps configure book page-inputs wasm page native bench clean format format-check
 
 # Starts the trainer; without a display (a headless machine) it runs on a virtual one.
 run: build
@@ -30,12 +38,18 @@ test: build format-check
 
 build: native
 
+# A release build in a folder of its own: it refuses a local account service, and the shell's
+# policy admits the service's hosting domain as configured.
+release:
+	$(MAKE) native NATIVE_DIR=build/release PAGE_DIST=build/release/dist VEVURU_RELEASE=ON
+
 deps:
 	@scripts/install-deps
 
 # Configured again only when its settings change; between changes the build reconfigures itself
 # whenever a CMakeLists.txt does.
-NATIVE_SETTINGS := -DOPENINGS_DATA=$(OPENINGS_DATA)
+NATIVE_SETTINGS := -DOPENINGS_DATA=$(OPENINGS_DATA) -DVEVURU_FRONTEND_DIST=$(abspath $(PAGE_DIST)) \
+  -DVEVURU_ACCOUNT_API_BASE_URL=$(ACCOUNT_API_BASE_URL) -DVEVURU_RELEASE=$(VEVURU_RELEASE)
 WASM_SETTINGS :=
 configure: deps
 	@[[ "$$(cat $(NATIVE_DIR)/settings 2>/dev/null)" == '$(NATIVE_SETTINGS)' ]] || \
@@ -56,15 +70,15 @@ wasm: deps
 
 # The page is built again only when its settings changed or something it is made from is newer
 # than its last build, so that an unchanged tree repacks no assets and relinks nothing.
-PAGE_SETTINGS :=
+PAGE_SETTINGS := ACCOUNT_API_BASE_URL=$(ACCOUNT_API_BASE_URL) VEVURU_RELEASE=$(VEVURU_RELEASE)
 PAGE_STAMP := $(NATIVE_DIR)/page.stamp
 PAGE_SOURCES := page package.json package-lock.json tsconfig.json vite.config.ts data/openings.db \
   icons/64x64.png $(WASM_DIR)/engine/wasm/vevuru_engine.wasm $(WASM_DIR)/engine/wasm/vevuru_engine.js
 page: page-inputs wasm
-	@if [[ -d dist && "$$(cat $(PAGE_STAMP) 2>/dev/null)" == 'built $(PAGE_SETTINGS)' && \
+	@if [[ -d $(PAGE_DIST) && "$$(cat $(PAGE_STAMP) 2>/dev/null)" == 'built $(PAGE_SETTINGS)' && \
 	      -z "$$(find $(PAGE_SOURCES) -newer $(PAGE_STAMP) -print -quit)" ]]; then \
 	  echo "page: dist/ is up to date"; \
-	else env $(PAGE_SETTINGS) npm run build && echo 'built $(PAGE_SETTINGS)' > $(PAGE_STAMP); fi
+	else env $(PAGE_SETTINGS) npm run build -- --outDir $(abspath $(PAGE_DIST)) && echo 'built $(PAGE_SETTINGS)' > $(PAGE_STAMP); fi
 
 native: page
 	cmake --build $(NATIVE_DIR)
