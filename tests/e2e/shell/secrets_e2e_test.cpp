@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 
 const fs::path kSecretsProbeShell = VEVURU_SECRETS_PROBE_SHELL;
 
-constexpr Rgb kFirstRun{0, 0, 255};
 constexpr Rgb kLaterRun{0, 255, 0};
 constexpr Rgb kUnreachable{255, 255, 0};
 constexpr Rgb kFailed{255, 0, 0};
@@ -105,13 +104,12 @@ class SecretsTest : public ::testing::Test {
     return {{"HOME", home_.string()}, {"XDG_DATA_HOME", (home_ / "data").string()}};
   }
 
-  // The colour the probe page ends with in the window of a running instance.
+  // The colour the probe page ends with; then the window is closed.
   Rgb outcome(const Process& shell) {
     const auto window = screen_.waitForWindow(shell.pid);
     if (!window) return {};
-    const Rgb seen =
-        screen_.waitForPixel(*window, 5, 5, {kFirstRun, kLaterRun, kUnreachable, kFailed});
-    if (seen != kFirstRun) screen_.close(*window);  // the first run restarts by itself
+    const Rgb seen = screen_.waitForPixel(*window, 5, 5, {kLaterRun, kUnreachable, kFailed});
+    screen_.close(*window);
     return seen;
   }
 
@@ -120,9 +118,9 @@ class SecretsTest : public ::testing::Test {
 };
 
 TEST_F(SecretsTest, KeepsTheTokenInTheKeyringAcrossARestartAndRefusesMalformedCalls) {
+  // The first run restarts the shell once its checks have passed (it stays open, red, if not).
   const Process first = start(kSecretsProbeShell, {}, environment());
-  EXPECT_EQ(outcome(first), kFirstRun) << "the first run saw a failure (its console says which)";
-  EXPECT_EQ(first.waitForExit(), 0);
+  ASSERT_EQ(first.waitForExit(), 0) << "the first run saw a failure (its console says which)";
   EXPECT_EQ(storedRefreshToken(), "probe-token-2");
 
   const auto second = waitForOtherChild(first.pid, kSecretsProbeShell);

@@ -1,10 +1,10 @@
 // Drives the shell's Secret Service command from inside the real shell and shows the outcome as
 // the colour of the whole window (the end-to-end test reads one pixel):
-//   blue    first run: malformed calls were refused; a token was stored twice; restarting now
+//   (none)  first run: malformed calls were refused; a token was stored twice; restarting now
 //   green   later run: the second token was there; it was removed, and a third one stored
 //   yellow  no Secret Service: every call was refused with a reason, malformed ones too
 //   red     anything else (the failures are in the page's console)
-const colours = { first: '#0000ff', again: '#00ff00', unreachable: '#ffff00', failed: '#ff0000' };
+const colours = { again: '#00ff00', unreachable: '#ffff00', failed: '#ff0000' };
 const ipc = window.__VEVURU_IPC__;
 const secret = (args) => ipc.invoke('plugin:secrets|refresh_token', args);
 const outcome = (args) =>
@@ -51,7 +51,7 @@ async function run() {
     expect((await outcome({ action: 'set', token: 'probe-token-1' })).value === null, 'set replies null');
     expect((await outcome({ action: 'set', token: 'probe-token-2' })).value === null, 'a second set replies null');
     expect((await outcome({ action: 'get' })).value === 'probe-token-2', 'the second set replaced the first');
-    return failed.length ? failed : colours.first;
+    return failed.length ? failed : 'restart';
   }
   expect(stored.value === 'probe-token-2', 'the token stored before the restart is there');
   expect((await outcome({ action: 'remove' })).value === null, 'remove replies null');
@@ -65,7 +65,8 @@ const result = await run().catch((error) => [String(error)]);
 if (Array.isArray(result)) {
   console.error('secrets probe failed:', result);
   paint(colours.failed);
+} else if (result === 'restart') {
+  await ipc.invoke('plugin:process|restart');
 } else {
   paint(result);
-  if (result === colours.first) await ipc.invoke('plugin:process|restart');
 }
