@@ -19,7 +19,7 @@ const generatedAssets = [
  * Tests make their own stores (or build test pages with their own service) and otherwise need only
  * a base URL that never resolves.
  */
-function accountServiceDefines(command: 'build' | 'serve'): Record<string, string> {
+export function accountServiceDefines(command: 'build' | 'serve'): Record<string, string> {
   let baseUrl = process.env.ACCOUNT_API_BASE_URL
   if (!baseUrl) {
     if (command === 'build' && !process.env.VITEST) throw new Error('ACCOUNT_API_BASE_URL is not set: build the page with `make page`.')
