@@ -1,6 +1,6 @@
 import { fileURLToPath } from 'node:url'
 import { defineConfig } from 'vitest/config'
-import { accountServiceDefines } from '../../../vite.config'
+import { accountServiceDefines } from '../../../vite.config.ts'
 
 // The page's browser tests: the built page (dist/) in Debian's Chromium.
 export default defineConfig({

@@ -114,7 +114,7 @@ export function passTo(target: string, before?: (request: SeenRequest) => Promis
     const headers: Record<string, string> = {}
     if (request.authorization) headers.authorization = request.authorization
     if (request.body) headers['content-type'] = 'application/json'
-    const forwarded = httpRequest(new URL(request.path, target), { method: request.method, headers }, (reply) => {
+    const forwarded = httpRequest(new URL(request.path, target), { method: request.method, headers, agent: false }, (reply) => {
       response.writeHead(reply.statusCode ?? 502, reply.statusMessage, reply.headers)
       reply.pipe(response)
     })
