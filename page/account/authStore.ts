@@ -112,6 +112,7 @@ export function createAuthStore(setup: AuthStoreSetup = {}): StoreApi<AuthStore>
      * neither its late success nor its late failure touches a session the user made meanwhile.
      */
     let userSessionChanges = 0
+    let restoring: Promise<void> | null = null
 
     async function signIn(user: User, accessToken: string, refreshToken: string) {
       set({ status: 'authenticated', user, accessToken, refreshToken, authError: null })
@@ -221,7 +222,9 @@ export function createAuthStore(setup: AuthStoreSetup = {}): StoreApi<AuthStore>
       },
       closeProfile: () => set({ profileOpen: false }),
 
-      initAuth: restore,
+      // Once per page: a second restore would spend the stored refresh token again, and the
+      // service ends a session whose refresh token comes back (strict mode runs effects twice).
+      initAuth: () => (restoring ??= restore()),
 
       register: (email, password, displayName) =>
         dialogAction(() => signInWith(client.register({ email, password, displayName }))),

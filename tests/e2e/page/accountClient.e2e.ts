@@ -3,10 +3,7 @@
 // faults the real service never shows.
 import type { ServerResponse } from 'node:http'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { AccountApiClient } from '../../../page/account/apiClient'
-import { ApiError } from '../../../page/account/apiError'
-import type { TokenPair } from '../../../page/account/records'
-import { UnexpectedReplyError } from '../../../page/account/replyShapes'
+import { AccountApiClient, ApiError, UnexpectedReplyError, type TokenPair } from '../../../page/account'
 import {
   passTo,
   startAccountService,

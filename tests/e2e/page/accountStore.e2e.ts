@@ -2,14 +2,16 @@
 // holds chosen requests back (to fix the order in which replies land) or cuts the connection
 // (an unreachable service); the session lives in the page's memory backend.
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
-import { createAuthStore, guestFields } from '../../../page/account/authStore'
-import type { CustomOpeningDraft, FavoriteVariationTarget } from '../../../page/account/records'
 import {
   createAuthStorage,
+  createAuthStore,
+  type CustomOpeningDraft,
+  type FavoriteVariationTarget,
+  guestFields,
   memoryBackend,
   refreshTokenKey,
   userKey,
-} from '../../../page/account/sessionStorage'
+} from '../../../page/account'
 import {
   passTo,
   startAccountService,
