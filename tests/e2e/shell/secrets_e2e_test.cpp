@@ -3,13 +3,20 @@
 // password. A probe page drives the command from inside the real shell and paints the window
 // with the outcome; the test process reads the same keyring through libsecret.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "ShellHarness.hpp"
 
@@ -19,6 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSecretsProbeShell = VEVURU_SECRETS_PROBE_SHELL;
+const fs::path kShell = VEVURU_SHELL;
+const fs::path kAccountService = VEVURU_ACCOUNT_SERVICE;
+// The development service's address, which the product's development build is pointed at.
+constexpr int kAccountServicePort = VEVURU_ACCOUNT_SERVICE_PORT;
 
 constexpr Rgb kLaterRun{0, 255, 0};
 constexpr Rgb kUnreachable{255, 255, 0};
@@ -54,6 +65,48 @@ std::optional<std::string> storedRefreshToken() {
 void clearRefreshToken() {
   secret_password_clear_sync(sessionSchema(), nullptr, nullptr, "key", "diduvirazir.refresh",
                              nullptr);
+}
+
+struct HttpReply {
+  int status = 0;
+  std::string body;
+};
+
+// One request to the account service on 127.0.0.1 (HTTP/1.1, one connection per request).
+std::optional<HttpReply> postJson(const std::string& path, const nlohmann::json& body) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(kAccountServicePort);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return std::nullopt;
+  }
+  const std::string text = body.dump();
+  const std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                              "Content-Type: application/json\r\nConnection: close\r\n" +
+                              "Content-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text;
+  if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+    close(fd);
+    return std::nullopt;
+  }
+  std::string reply;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, n);
+  close(fd);
+  const auto headersEnd = reply.find("\r\n\r\n");
+  if (reply.size() < 12 || headersEnd == std::string::npos) return std::nullopt;
+  return HttpReply{std::stoi(reply.substr(9, 3)), reply.substr(headersEnd + 4)};
+}
+
+// Waits until the stored token differs from the given one; nothing when it never did.
+std::optional<std::string> waitForTokenOtherThan(const std::string& token) {
+  for (int attempt = 0; attempt < 600; ++attempt) {
+    if (auto stored = storedRefreshToken(); stored && *stored != token) return stored;
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
 }
 
 // Starts the keyring of this D-Bus session, unlocked, and takes the variables it prints.
@@ -137,6 +190,51 @@ TEST_F(SecretsTest, WithoutASecretServiceEveryCallIsRefusedWithItsReason) {
   EXPECT_EQ(outcome(shell), kUnreachable);
   EXPECT_EQ(shell.waitForExit(), 0);
   EXPECT_EQ(storedRefreshToken(), std::nullopt);
+}
+
+TEST_F(SecretsTest, TheTrainerRestoresTheStoredSessionAtEveryStart) {
+  if (kAccountServicePort == 0)
+    GTEST_SKIP() << "this build's page is not pointed at a local service";
+  const Process service =
+      start(kAccountService,
+            {"--listen", "127.0.0.1:" + std::to_string(kAccountServicePort), "--data",
+             (home_ / "service").string(), "--origin", "vevuru://localhost"},
+            {});
+  std::optional<HttpReply> registered;
+  for (int attempt = 0; attempt < 200 && !registered; ++attempt) {
+    std::this_thread::sleep_for(50ms);
+    registered = postJson("/auth/register", {{"email", "shell@vevuru.test"},
+                                             {"password", "a test password"},
+                                             {"displayName", "Shell"}});
+  }
+  ASSERT_TRUE(registered) << "no account service on port " << kAccountServicePort
+                          << " (is `make run` holding it?)";
+  ASSERT_EQ(registered->status, 201);
+  // A session signed in earlier: its refresh token is in the keyring, where the trainer keeps it.
+  std::string token = nlohmann::json::parse(registered->body).at("refreshToken");
+  GError* error = nullptr;
+  secret_password_store_sync(sessionSchema(), SECRET_COLLECTION_DEFAULT, "test session",
+                             token.c_str(), nullptr, &error, "key", "diduvirazir.refresh", nullptr);
+  ASSERT_EQ(error, nullptr);
+
+  // Each start restores the session: it spends the stored token and keeps its successor.
+  for (int run = 1; run <= 2; ++run) {
+    const Process shell = start(kShell, {}, environment());
+    const auto renewed = waitForTokenOtherThan(token);
+    ASSERT_TRUE(renewed) << "start " << run << " did not restore the session";
+    token = *renewed;
+    const auto window = screen_.waitForWindow(shell.pid);
+    ASSERT_TRUE(window);
+    screen_.close(*window);
+    EXPECT_EQ(shell.waitForExit(), 0);
+  }
+
+  // The token the trainer kept last is the session's current one.
+  const auto refreshed = postJson("/auth/refresh", {{"refreshToken", token}});
+  ASSERT_TRUE(refreshed);
+  EXPECT_EQ(refreshed->status, 200);
+  kill(service.pid, SIGTERM);
+  EXPECT_EQ(service.waitForExit(), 0);
 }
 
 }  // namespace
