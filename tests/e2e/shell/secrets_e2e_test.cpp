@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -102,11 +103,23 @@ std::optional<HttpReply> postJson(const std::string& path, const nlohmann::json&
 
 // Waits until the stored token differs from the given one; nothing when it never did.
 std::optional<std::string> waitForTokenOtherThan(const std::string& token) {
-  for (int attempt = 0; attempt < 600; ++attempt) {
+  for (int attempt = 0; attempt < 1200; ++attempt) {
     if (auto stored = storedRefreshToken(); stored && *stored != token) return stored;
     std::this_thread::sleep_for(50ms);
   }
   return std::nullopt;
+}
+
+// Waits until the file holds the line at least n times; false when it never did.
+bool waitForLines(const fs::path& file, const std::string& line, int n) {
+  for (int attempt = 0; attempt < 1200; ++attempt) {
+    std::ifstream in(file);
+    int seen = 0;
+    for (std::string read; std::getline(in, read);) seen += read == line;
+    if (seen >= n) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
 }
 
 // Starts the keyring of this D-Bus session, unlocked, and takes the variables it prints.
@@ -195,9 +208,12 @@ TEST_F(SecretsTest, WithoutASecretServiceEveryCallIsRefusedWithItsReason) {
 TEST_F(SecretsTest, TheTrainerRestoresTheStoredSessionAtEveryStart) {
   if (kAccountServicePort == 0)
     GTEST_SKIP() << "this build's page is not pointed at a local service";
+  // The service's request log (method, path, status; never a token) shows how far a restore got.
+  const fs::path serviceLog = home_ / "service.log";
   const Process service =
-      start(kAccountService,
-            {"--listen", "127.0.0.1:" + std::to_string(kAccountServicePort), "--data",
+      start("/bin/sh",
+            {"-c", "exec \"$0\" \"$@\" 2>\"" + serviceLog.string() + "\"", kAccountService.string(),
+             "--listen", "127.0.0.1:" + std::to_string(kAccountServicePort), "--data",
              (home_ / "service").string(), "--origin", "vevuru://localhost"},
             {});
   std::optional<HttpReply> registered;
@@ -217,12 +233,16 @@ TEST_F(SecretsTest, TheTrainerRestoresTheStoredSessionAtEveryStart) {
                              token.c_str(), nullptr, &error, "key", "diduvirazir.refresh", nullptr);
   ASSERT_EQ(error, nullptr);
 
-  // Each start restores the session: it spends the stored token and keeps its successor.
+  // Each start restores the session: it spends the stored token, keeps its successor, and
+  // signs in, loading the user and the favourites last.
   for (int run = 1; run <= 2; ++run) {
     const Process shell = start(kShell, {}, environment());
     const auto renewed = waitForTokenOtherThan(token);
     ASSERT_TRUE(renewed) << "start " << run << " did not restore the session";
     token = *renewed;
+    EXPECT_TRUE(waitForLines(serviceLog, "GET /favorite-variations 200", run))
+        << "start " << run << " did not sign in";
+    EXPECT_EQ(storedRefreshToken(), token) << "start " << run << " lost the session it restored";
     const auto window = screen_.waitForWindow(shell.pid);
     ASSERT_TRUE(window);
     screen_.close(*window);
