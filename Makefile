@@ -9,19 +9,54 @@ OPENINGS_DATA ?= $(abspath ../shared/data/chess-openings)
 # Build folders; a developer may keep several side by side (make test NATIVE_DIR=build/mine).
 NATIVE_DIR ?= build/native
 WASM_DIR ?= build/wasm
+# The account service the page calls, one setting for the page build and the shell's policy. By
+# default the local development service that `make run` starts (on ACCOUNT_PORT, below); `make
+# release` needs the deployed service's HTTPS origin:
+#   make release ACCOUNT_API_BASE_URL=https://accounts.diduvirazir.com
+ACCOUNT_API_BASE_URL ?= http://127.0.0.1:$(ACCOUNT_PORT)
+VEVURU_RELEASE ?= OFF
+# The built page that the shell embeds.
+PAGE_DIST ?= dist
 FUZZ_DIR ?= build/fuzz
 # How long `make fuzz` runs each fuzz target.
 FUZZ_SECONDS ?= 60
 # Debian's emscripten runs its optimiser with this machine's node, which finds acorn only here.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: run test build deps configure book page-inputs wasm page native bench fuzz clean format format-check
+.PHONY: run account-service test build release deps configure book page-inputs wasm page native bench \
+  fuzz clean format format-check
 
-# Starts the trainer; without a display (a headless machine) it runs on a virtual one.
+# The local account service that `make run` starts for the trainer: its port, its data folder
+# (the database and the outbox of reset links) and the trainer's private origin as its one page.
+ACCOUNT_PORT ?= 47821
+ACCOUNT_DATA ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/com.diduvirazir.app/account-service
+ACCOUNT_SERVICE_ARGS ?=
+account_service = $(NATIVE_DIR)/services/account/vevuru-account-service \
+  --listen 127.0.0.1:$(ACCOUNT_PORT) --data "$(ACCOUNT_DATA)" --origin vevuru://localhost \
+  $(ACCOUNT_SERVICE_ARGS)
+
+# Starts the account service, then the trainer; without a display (a headless machine) the trainer
+# runs on a virtual one. The service stops (SIGTERM) when the trainer exits. A port already taken,
+# most likely by a service still running, is said and the trainer starts all the same.
 run: build
-	@if [[ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]]; then $(NATIVE_DIR)/src/chess_vevuru; \
+	@mkdir -p "$(ACCOUNT_DATA)"; ready=$$(mktemp); log="$(ACCOUNT_DATA)/service.log"; \
+	$(account_service) > "$$ready" 2>> "$$log" & service=$$!; \
+	while kill -0 $$service 2> /dev/null && [[ ! -s "$$ready" ]]; do sleep 0.1; done; \
+	if [[ -s "$$ready" ]]; then echo "run: account service $$(sed 's/^listening on //' "$$ready") (log: $$log)"; \
+	elif tail -n 1 "$$log" | grep -q 'cannot listen'; then service=; \
+	  echo "run: port $(ACCOUNT_PORT) is taken, most likely by an account service already running; using that one"; \
+	else service=; echo "run: the account service did not start (see $$log); the trainer works as a guest"; fi; \
+	rm -f "$$ready"; \
+	trap 'if [[ -n "$$service" ]]; then kill -TERM $$service; wait $$service || true; fi' EXIT; \
+	if [[ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]]; then $(NATIVE_DIR)/src/chess_vevuru; \
 	else echo "run: DISPLAY is not set; starting the trainer under xvfb-run -a (a virtual display)"; \
 	  xvfb-run -a $(NATIVE_DIR)/src/chess_vevuru; fi
+
+# The account service alone, in the foreground until Ctrl-C; more options through
+# ACCOUNT_SERVICE_ARGS, e.g. ACCOUNT_SERVICE_ARGS="--origin http://127.0.0.1:5173".
+account-service: configure
+	cmake --build $(NATIVE_DIR) --target vevuru-account-service
+	$(account_service)
 
 # The tiers: native unit tests, page unit tests, then the real shell under Xvfb
 # (tests/e2e/shell/, label shell-e2e).
@@ -33,12 +68,18 @@ test: build format-check
 
 build: native
 
+# A release build in a folder of its own: it refuses a local account service, and the shell's
+# policy admits the service's hosting domain as configured.
+release:
+	$(MAKE) native NATIVE_DIR=build/release PAGE_DIST=build/release/dist VEVURU_RELEASE=ON
+
 deps:
 	@scripts/install-deps
 
 # Configured again only when its settings change; between changes the build reconfigures itself
 # whenever a CMakeLists.txt does.
-NATIVE_SETTINGS := -DOPENINGS_DATA=$(OPENINGS_DATA)
+NATIVE_SETTINGS := -DOPENINGS_DATA=$(OPENINGS_DATA) -DVEVURU_FRONTEND_DIST=$(abspath $(PAGE_DIST)) \
+  -DVEVURU_ACCOUNT_API_BASE_URL=$(ACCOUNT_API_BASE_URL) -DVEVURU_RELEASE=$(VEVURU_RELEASE)
 WASM_SETTINGS :=
 configure: deps
 	@[[ "$$(cat $(NATIVE_DIR)/settings 2>/dev/null)" == '$(NATIVE_SETTINGS)' ]] || \
@@ -59,15 +100,15 @@ wasm: deps
 
 # The page is built again only when its settings changed or something it is made from is newer
 # than its last build, so that an unchanged tree repacks no assets and relinks nothing.
-PAGE_SETTINGS :=
+PAGE_SETTINGS := ACCOUNT_API_BASE_URL=$(ACCOUNT_API_BASE_URL) VEVURU_RELEASE=$(VEVURU_RELEASE)
 PAGE_STAMP := $(NATIVE_DIR)/page.stamp
 PAGE_SOURCES := page package.json package-lock.json tsconfig.json vite.config.ts data/openings.db \
   icons/64x64.png $(WASM_DIR)/engine/wasm/vevuru_engine.wasm $(WASM_DIR)/engine/wasm/vevuru_engine.js
 page: page-inputs wasm
-	@if [[ -d dist && "$$(cat $(PAGE_STAMP) 2>/dev/null)" == 'built $(PAGE_SETTINGS)' && \
+	@if [[ -d $(PAGE_DIST) && "$$(cat $(PAGE_STAMP) 2>/dev/null)" == 'built $(PAGE_SETTINGS)' && \
 	      -z "$$(find $(PAGE_SOURCES) -newer $(PAGE_STAMP) -print -quit)" ]]; then \
 	  echo "page: dist/ is up to date"; \
-	else env $(PAGE_SETTINGS) npm run build && echo 'built $(PAGE_SETTINGS)' > $(PAGE_STAMP); fi
+	else env $(PAGE_SETTINGS) npm run build -- --outDir $(abspath $(PAGE_DIST)) && echo 'built $(PAGE_SETTINGS)' > $(PAGE_STAMP); fi
 
 native: page
 	cmake --build $(NATIVE_DIR)

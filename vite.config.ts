@@ -14,6 +14,23 @@ const generatedAssets = [
   { fileName: 'favicon.png', source: 'icons/64x64.png', builtBy: 'make page-inputs' },
 ]
 
+/**
+ * The account service's base URL and the release flag, as the Makefile sets them for every build.
+ * Tests make their own stores (or build test pages with their own service) and otherwise need only
+ * a base URL that never resolves.
+ */
+export function accountServiceDefines(command: 'build' | 'serve'): Record<string, string> {
+  let baseUrl = process.env.ACCOUNT_API_BASE_URL
+  if (!baseUrl) {
+    if (command === 'build' && !process.env.VITEST) throw new Error('ACCOUNT_API_BASE_URL is not set: build the page with `make page`.')
+    baseUrl = 'http://account-service.invalid'
+  }
+  return {
+    __ACCOUNT_API_BASE_URL__: JSON.stringify(baseUrl),
+    __RELEASE_BUILD__: JSON.stringify(process.env.VEVURU_RELEASE === 'ON'),
+  }
+}
+
 function generatedAssetsPlugin(): Plugin {
   return {
     name: 'vevuru-generated-assets',
@@ -32,8 +49,9 @@ function generatedAssetsPlugin(): Plugin {
   }
 }
 
-export default defineConfig({
+export default defineConfig(({ command }) => ({
   root: 'page',
+  define: accountServiceDefines(command),
   plugins: [react(), tailwindcss(), generatedAssetsPlugin()],
   build: { outDir: '../dist', emptyOutDir: true },
   resolve: { alias: { '@engine': engineDir } },
@@ -45,4 +63,4 @@ export default defineConfig({
     hookTimeout: 60_000,
     testTimeout: 30_000,
   },
-})
+}))

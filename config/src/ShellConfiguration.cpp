@@ -3,8 +3,8 @@
 #include "config/CommandPermissions.hpp"
 #include "config/WindowIcon.hpp"
 
-#ifndef VEVURU_ACCOUNT_DOMAIN
-#error "VEVURU_ACCOUNT_DOMAIN names the domain that hosts the account service (a build setting)"
+#ifndef VEVURU_ACCOUNT_CONNECT_SOURCE
+#error "VEVURU_ACCOUNT_CONNECT_SOURCE admits the account service for connections (a build setting)"
 #endif
 #ifndef VEVURU_VERSION
 #error "VEVURU_VERSION is the product's version, which the build takes from package.json"
@@ -41,7 +41,7 @@ platform::SecuritySettings securitySettings() {
   return {.csp =
               "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
               "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
-              "font-src 'self' data:; connect-src 'self' https://*." VEVURU_ACCOUNT_DOMAIN};
+              "font-src 'self' data:; connect-src 'self' " VEVURU_ACCOUNT_CONNECT_SOURCE};
 }
 
 platform::ShellConfiguration shellConfiguration() {

@@ -43,7 +43,7 @@ TEST(Configuration, PolicyAdmitsTheOriginWebAssemblyAndTheAccountServiceOnly) {
   EXPECT_EQ(securitySettings().csp,
             "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
             "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
-            "font-src 'self' data:; connect-src 'self' https://*." VEVURU_ACCOUNT_DOMAIN);
+            "font-src 'self' data:; connect-src 'self' " VEVURU_ACCOUNT_CONNECT_SOURCE);
 }
 
 TEST(Configuration, WindowIconIsA32PixelRgbaImage) {

@@ -1,6 +1,7 @@
+export { AccountApiClient, type AccountApiCallbacks } from './apiClient'
 export { ApiError, describeAuthError } from './apiError'
-export { authStore, useAuthStore } from './authStore'
-export type { AuthModalMode, AuthStatus, AuthStore, AuthStoreActions, AuthStoreFields } from './authStore'
+export { authStore, createAuthStore, guestFields, useAuthStore } from './authStore'
+export type { AuthModalMode, AuthStatus, AuthStore, AuthStoreActions, AuthStoreFields, AuthStoreSetup } from './authStore'
 export type {
   AuthResponse,
   CustomOpening,
@@ -14,3 +15,12 @@ export type {
   TokenPair,
   User,
 } from './records'
+export { UnexpectedReplyError } from './replyShapes'
+export {
+  createAuthStorage,
+  memoryBackend,
+  refreshTokenKey,
+  userKey,
+  type AuthStorage,
+  type StorageBackend,
+} from './sessionStorage'

@@ -1,18 +1,22 @@
 import { useEffect } from 'react'
+import { useAuthStore } from '../account'
 import { BoardControls, ChessBoardPanel, MoveListPanel, useBookStore } from '../board'
 import { ExplorerPanel, ExplorerSlotsProvider } from '../explorer'
 import { explorerSlots } from './explorerSlots'
 import { BookErrorScreen, LoadingScreen } from './screens'
 
-/** Starts the book load and shows the loading screen, the error screen or the two columns. */
+/** Starts the book load and the session restore, and shows the loading screen, the error screen or the two columns. */
 export function MainLayout() {
   const status = useBookStore((state) => state.status)
   const errorMessage = useBookStore((state) => state.errorMessage)
   const init = useBookStore((state) => state.init)
+  const initAuth = useAuthStore((state) => state.initAuth)
 
+  // The book load and the session restore run side by side; neither waits for the other.
   useEffect(() => {
     void init()
-  }, [init])
+    void initAuth()
+  }, [init, initAuth])
 
   if (status === 'loading') return <LoadingScreen />
   if (status === 'error') return <BookErrorScreen message={errorMessage} />

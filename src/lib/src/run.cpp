@@ -10,6 +10,7 @@
 #include "platform/app/ExitCode.hpp"
 #include "platform/gtk/GtkRuntime.hpp"
 #include "platform/process/ProcessComponent.hpp"
+#include "platform/secrets/SecretsComponent.hpp"
 
 namespace vevuru::chess_vevuru_lib {
 
@@ -30,10 +31,12 @@ void run() {
 void runBuildingContext(const ContextBuild& build) {
   namespace platform = vevuru::platform;
 
-  // Every framework default, plus the process component. The setup step that registers the
-  // update component joins the builder here once that component exists.
+  // Every framework default, plus the process component and the Secret Service for the page's
+  // sign-in. The setup step that registers the update component joins the builder here once that
+  // component exists.
   platform::ApplicationBuilder builder;
   builder.component(platform::process::createProcessComponent());
+  builder.component(platform::secrets::createSecretsComponent());
 
   platform::ApplicationContext context;
   try {

@@ -1,8 +1,11 @@
 import { fileURLToPath } from 'node:url'
 import { defineConfig } from 'vitest/config'
+import { accountServiceDefines } from '../../../vite.config.ts'
 
 // The page's browser tests: the built page (dist/) in Debian's Chromium.
 export default defineConfig({
+  // The account module read by tests running in Node needs the build settings the page has.
+  define: accountServiceDefines('serve'),
   test: {
     root: fileURLToPath(new URL('../../..', import.meta.url)),
     include: ['tests/e2e/page/**/*.e2e.ts'],

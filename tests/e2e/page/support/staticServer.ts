@@ -6,9 +6,9 @@ import path from 'node:path'
 
 // The desktop shell's policy for its pages, with the hashes of the scripts it serves appended to
 // script-src as the shell appends them.
-const contentSecurityPolicy = (scriptHashes: string) =>
+const contentSecurityPolicy = (scriptHashes: string, connectSource?: string) =>
   `default-src 'self'; script-src 'self' 'wasm-unsafe-eval' ${scriptHashes}; style-src 'self' 'unsafe-inline'; ` +
-  "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'"
+  `img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'${connectSource ? ` ${connectSource}` : ''}`
 
 const mimeTypes: Record<string, string> = {
   '.html': 'text/html',
@@ -24,6 +24,11 @@ const mimeTypes: Record<string, string> = {
 export interface StaticServerOptions {
   /** Paths answered with 404, as if the file had not been built. */
   missing?: readonly string[]
+  /**
+   * The account service's origin, admitted for connections as the shell's policy admits it;
+   * asked for at every answer, since a test may start the service after this server.
+   */
+  connectSource?: () => string
 }
 
 export interface StaticServer {
@@ -39,7 +44,8 @@ export interface StaticServer {
  */
 export async function serveStatic(root: string, options: StaticServerOptions = {}): Promise<StaticServer> {
   const folder = path.resolve(root)
-  const policy = contentSecurityPolicy(await scriptHashes(folder))
+  const hashes = await scriptHashes(folder)
+  const policy = () => contentSecurityPolicy(hashes, options.connectSource?.())
   const missing = new Set(options.missing ?? [])
 
   const server = createServer((request, response) => {
@@ -48,7 +54,7 @@ export async function serveStatic(root: string, options: StaticServerOptions = {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found')
       return
     }
-    void answer(response, folder, pathname, policy)
+    void answer(response, folder, pathname, policy())
   })
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve))
   const { port } = server.address() as AddressInfo

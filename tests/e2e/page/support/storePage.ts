@@ -10,10 +10,10 @@ import type { BookStore } from '../../../../page/board'
 export type StoreWindow = Window & { bookStore: StoreApi<BookStore> }
 
 /**
- * Builds the whole page with its main store on `window.bookStore` (tests/e2e/page/board-store)
- * into a new temporary folder and returns the folder; the caller removes it.
+ * Builds the whole page with its main store on `window.bookStore` (tests/e2e/page/board-store),
+ * or another test page, into a new temporary folder and returns the folder; the caller removes it.
  */
-export async function buildStorePage(): Promise<string> {
+export async function buildStorePage(root = 'tests/e2e/page/board-store'): Promise<string> {
   const folder = await mkdtemp(path.join(tmpdir(), 'store-page-'))
   // Built as the product is, for production, although the test runner's own NODE_ENV is "test".
   const runnerEnv = process.env.NODE_ENV
@@ -22,7 +22,7 @@ export async function buildStorePage(): Promise<string> {
     await build({
       configFile: path.resolve('vite.config.ts'),
       logLevel: 'warn',
-      root: path.resolve('tests/e2e/page/board-store'),
+      root: path.resolve(root),
       build: { outDir: folder, emptyOutDir: true },
     })
   } finally {
@@ -35,10 +35,10 @@ export async function buildStorePage(): Promise<string> {
  * Builds the store page once for the suite that calls this and removes it after the suite; the
  * returned function gives its folder while the suite's tests run.
  */
-export function storePageForSuite(): () => string {
+export function storePageForSuite(root?: string): () => string {
   let folder = ''
   beforeAll(async () => {
-    folder = await buildStorePage()
+    folder = await buildStorePage(root)
   })
   afterAll(() => rm(folder, { recursive: true, force: true }))
   return () => folder

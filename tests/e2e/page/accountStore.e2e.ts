@@ -1,0 +1,381 @@
+// The account store against our real account service. A recording pass-through in front of it
+// holds chosen requests back (to fix the order in which replies land) or cuts the connection
+// (an unreachable service); the session lives in the page's memory backend.
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
+import {
+  createAuthStorage,
+  createAuthStore,
+  type CustomOpeningDraft,
+  type FavoriteVariationTarget,
+  guestFields,
+  memoryBackend,
+  refreshTokenKey,
+  userKey,
+} from '../../../page/account'
+import {
+  passTo,
+  startAccountService,
+  startTestServer,
+  type AccountService,
+  type SeenRequest,
+  type TestServer,
+} from './support/accountService'
+
+let service: AccountService
+beforeAll(async () => {
+  service = await startAccountService()
+})
+afterAll(() => service.stop())
+
+type Match = (request: SeenRequest) => boolean
+/** Requests by method and path, and optionally by a key of their JSON body. */
+const to =
+  (method: string, path: string, body?: Record<string, unknown>): Match =>
+  (request) =>
+    request.method === method &&
+    request.path === path &&
+    Object.entries(body ?? {}).every(([key, value]) => JSON.parse(request.body)[key] === value)
+
+/**
+ * A way to the service that can hold chosen requests back until released, or act as an
+ * unreachable service.
+ */
+async function frontOf(target: AccountService) {
+  let holding: Match = () => false
+  const held: Array<{ request: SeenRequest; go: () => void }> = []
+  const front = {
+    unreachable: false,
+    server: undefined as unknown as TestServer,
+    /** Holds every request that matches from now on (and no others). */
+    hold(match: Match) {
+      holding = match
+    },
+    /** Lets the oldest held request that matches go on. */
+    release(match: Match) {
+      const at = held.findIndex((entry) => match(entry.request))
+      if (at >= 0) held.splice(at, 1)[0]!.go()
+    },
+    /** Resolves once n held requests match. */
+    async waiting(match: Match, n = 1) {
+      while (held.filter((entry) => match(entry.request)).length < n) await new Promise((resolve) => setTimeout(resolve, 10))
+    },
+    seen: (match: Match) => front.server.seen.filter(match).length,
+  }
+  const pass = passTo(target.baseUrl, async (request) => {
+    if (holding(request)) await new Promise<void>((go) => held.push({ request, go }))
+  })
+  front.server = await startTestServer((request, response, cut) =>
+    front.unreachable ? cut() : pass(request, response, cut),
+  )
+  return front
+}
+type Front = Awaited<ReturnType<typeof frontOf>>
+
+let front: Front
+beforeAll(async () => {
+  front = await frontOf(service)
+})
+afterAll(() => front.server.close())
+afterEach(() => {
+  front.unreachable = false
+  front.hold(() => false)
+  vi.useRealTimers()
+})
+
+/** A session storage of the page's memory backends, with the maps they keep the two keys in. */
+function newSession() {
+  const refresh = new Map<string, string>()
+  const user = new Map<string, string>()
+  return { refresh, user, storage: createAuthStorage({ refreshToken: memoryBackend(refresh), user: memoryBackend(user) }) }
+}
+type Session = ReturnType<typeof newSession>
+type AuthStoreApi = ReturnType<typeof createAuthStore>
+
+const storeOn = (session: Session, query = '') =>
+  createAuthStore({ baseUrl: front.server.baseUrl, storage: session.storage, launchQuery: () => query })
+
+let emails = 0
+const newAccount = () => ({ email: `store${++emails}@vevuru.test`, password: 'a test password', displayName: `Player ${emails}` })
+
+/** A store signed in as a new user, once the lists that a sign-in loads have landed. */
+async function signedIn(session = newSession()) {
+  const store = storeOn(session)
+  const account = newAccount()
+  expect(await store.getState().register(account.email, account.password, account.displayName)).toBe(true)
+  // A loaded list is a new list, even when empty.
+  await vi.waitFor(() => {
+    const { favorites, favoriteVariations } = store.getState()
+    expect(favorites !== guestFields.favorites && favoriteVariations !== guestFields.favoriteVariations).toBe(true)
+  })
+  return { store, session, account }
+}
+
+const italian = { openingId: 101, openingName: 'Italian Game', eco: 'C50' }
+const giuoco: FavoriteVariationTarget = { ...italian, variationId: 102, variationName: 'Giuoco Piano', eco: 'C53' }
+const ids = (list: readonly { id: string }[]) => list.map((entry) => entry.id)
+
+describe('the start-up restore', () => {
+  it('opens the reset form at once from the launch address and still signs the stored session in behind it', async () => {
+    const { session } = await signedIn()
+    const store = storeOn(session, '?reset_token=reset-me')
+
+    const restoring = store.getState().initAuth()
+    expect(store.getState()).toMatchObject({ authModalMode: 'reset', pendingResetToken: 'reset-me', status: 'anonymous' })
+    const stored = session.refresh.get(refreshTokenKey)
+    await restoring
+
+    expect(store.getState()).toMatchObject({ status: 'authenticated', authModalMode: 'reset', pendingResetToken: 'reset-me' })
+    // The stored token was spent on the refresh and its successor kept.
+    expect(session.refresh.get(refreshTokenKey)).not.toBe(stored)
+    expect(store.getState().refreshToken).toBe(session.refresh.get(refreshTokenKey))
+  })
+
+  it.each([
+    {
+      name: 'a stored user without a refresh token stays anonymous, without a request',
+      prepare: async (s: Session) => {
+        await s.storage.writeUser({ id: 'u', email: 'a@vevuru.test', displayName: 'A', avatarUrl: null, emailVerified: true })
+      },
+      unreachable: false,
+      user: expect.objectContaining({ id: 'u' }),
+      kept: { [userKey]: true, [refreshTokenKey]: false },
+    },
+    {
+      name: 'a refresh token the service refuses removes the stored session',
+      prepare: async (s: Session) => {
+        await s.storage.writeUser({ id: 'u', email: 'a@vevuru.test', displayName: 'A', avatarUrl: null, emailVerified: true })
+        await s.storage.writeRefreshToken('not-a-token-of-this-service')
+      },
+      unreachable: false,
+      user: null,
+      kept: { [userKey]: false, [refreshTokenKey]: false },
+    },
+    {
+      name: 'an unreachable service removes the stored session: the trainer goes on as a guest',
+      prepare: async (s: Session) => {
+        await s.storage.writeRefreshToken('a-token')
+      },
+      unreachable: true,
+      user: null,
+      kept: { [userKey]: false, [refreshTokenKey]: false },
+    },
+  ])('$name', async ({ prepare, unreachable, user, kept }) => {
+    const session = newSession()
+    await prepare(session)
+    const store = storeOn(session)
+    const before = front.server.seen.length
+    front.unreachable = unreachable
+
+    await store.getState().initAuth()
+
+    expect(store.getState()).toMatchObject({ status: 'anonymous', user, accessToken: null, refreshToken: null, favorites: [] })
+    expect({ [userKey]: session.user.has(userKey), [refreshTokenKey]: session.refresh.has(refreshTokenKey) }).toEqual(kept)
+    if (!kept[refreshTokenKey] && !unreachable && user) expect(front.server.seen.length).toBe(before)
+  })
+
+  it('restores the favourites and the favourite variations', async () => {
+    const { store, session } = await signedIn()
+    await store.getState().toggleFavoriteVariation(giuoco)
+    const restored = storeOn(session)
+
+    await restored.getState().initAuth()
+    await vi.waitFor(() => expect(restored.getState().favoriteVariations).toHaveLength(1))
+
+    expect(restored.getState().favorites.map((entry) => entry.openingId)).toEqual([italian.openingId])
+    expect(restored.getState().customOpenings).toEqual([])
+  })
+})
+
+describe('a sign-in while the restore is still running', () => {
+  it.each([{ outcome: 'late success' }, { outcome: 'late failure' }])('is kept over the restore’s $outcome', async ({ outcome }) => {
+    const session = outcome === 'late success' ? (await signedIn()).session : newSession()
+    if (outcome === 'late failure') await session.storage.writeRefreshToken('not-a-token-of-this-service')
+    const store = storeOn(session)
+    const { account } = await signedIn()
+
+    const refresh = to('POST', '/auth/refresh')
+    front.hold(refresh)
+    const restoring = store.getState().initAuth()
+    await front.waiting(refresh)
+    expect(await store.getState().login(account.email, account.password)).toBe(true)
+    const signedInAs = store.getState()
+    front.release(refresh)
+    await restoring
+
+    expect(store.getState()).toMatchObject({
+      status: 'authenticated',
+      user: expect.objectContaining({ email: account.email }),
+      accessToken: signedInAs.accessToken,
+      refreshToken: signedInAs.refreshToken,
+    })
+    expect(session.refresh.get(refreshTokenKey)).toBe(signedInAs.refreshToken)
+    expect(JSON.parse(session.user.get(userKey)!)).toMatchObject({ email: account.email })
+  })
+})
+
+describe('favourites', () => {
+  it('a starred variation of an opening that is no favourite shows both stars at once, then the service’s entries', async () => {
+    const { store } = await signedIn()
+    const userId = store.getState().user!.id
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date('2026-12-16T10:20:30.456Z'))
+
+    const starring = store.getState().toggleFavoriteVariation(giuoco)
+    const optimistic = { userId, openingId: 101, createdAt: '2026-12-16T10:20:30.456Z' }
+    expect(store.getState().favorites).toEqual([
+      { id: 'optimistic-101', ...optimistic, openingName: 'Italian Game', eco: 'C53' },
+    ])
+    expect(store.getState().favoriteVariations).toEqual([
+      { id: 'optimistic-var-102', ...optimistic, variationId: 102, openingName: 'Italian Game', variationName: 'Giuoco Piano', eco: 'C53' },
+    ])
+    await starring
+
+    expect(ids(store.getState().favorites)).not.toContain('optimistic-101')
+    expect(store.getState().favorites.map((entry) => entry.openingId)).toEqual([101])
+    expect(ids(store.getState().favoriteVariations)).not.toContain('optimistic-var-102')
+  })
+
+  it('a starred variation the service refuses puts both stars out again', async () => {
+    const { store } = await signedIn()
+    front.unreachable = true
+    const starring = store.getState().toggleFavoriteVariation(giuoco)
+    expect(store.getState().favorites).toHaveLength(1)
+    await starring
+    expect(store.getState()).toMatchObject({ favorites: [], favoriteVariations: [] })
+  })
+
+  it('unstarring an opening keeps its starred variations, on the service too', async () => {
+    const { store } = await signedIn()
+    await store.getState().toggleFavoriteVariation(giuoco)
+    await store.getState().toggleFavorite(italian)
+    expect(store.getState().favorites).toEqual([])
+    await store.getState().loadFavorites()
+    await store.getState().loadFavoriteVariations()
+    expect(store.getState().favorites).toEqual([])
+    expect(store.getState().favoriteVariations.map((entry) => entry.variationId)).toEqual([102])
+  })
+
+  it('two adds in flight: each success replaces only its own entry, which moves to the end', async () => {
+    const { store } = await signedIn()
+    await store.getState().toggleFavorite({ openingId: 1, openingName: 'A', eco: 'A00' })
+    const first = store.getState().favorites[0]!.id
+    const add = (openingId: number) => to('POST', '/favorites', { openingId })
+    const order = () => store.getState().favorites.map((entry) => (entry.id.startsWith('optimistic-') ? `(${entry.openingId})` : entry.openingId))
+
+    front.hold(to('POST', '/favorites'))
+    const adds = [2, 3].map((openingId) => store.getState().toggleFavorite({ openingId, openingName: 'B', eco: 'B00' }))
+    await front.waiting(to('POST', '/favorites'), 2)
+    expect(ids(store.getState().favorites)).toEqual([first, 'optimistic-2', 'optimistic-3'])
+    expect(order()).toEqual([1, '(2)', '(3)'])
+
+    front.release(add(3))
+    await vi.waitFor(() => expect(order()).toEqual([1, '(2)', 3]))
+    front.release(add(2))
+    await Promise.all(adds)
+    expect(order()).toEqual([1, 3, 2])
+  })
+
+  it('a second click on a just-added star removes the optimistic entry and asks for the removal', async () => {
+    const { store } = await signedIn()
+    front.hold(to('POST', '/favorites'))
+    const adding = store.getState().toggleFavorite(italian)
+    await front.waiting(to('POST', '/favorites'))
+    const removing = store.getState().toggleFavorite(italian)
+    expect(store.getState().favorites).toEqual([])
+    expect(front.seen(to('DELETE', `/favorites/${italian.openingId}`))).toBe(1)
+    await removing
+    front.release(to('POST', '/favorites'))
+    await adding
+  })
+})
+
+const line: CustomOpeningDraft = {
+  name: 'My Italian',
+  description: '',
+  side: 'white',
+  moveSequenceSan: ['e4', 'e5', 'Nf3'],
+  moveSequenceUci: ['e2e4', 'e7e5', 'g1f3'],
+  startingFen: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1',
+  finalFen: 'rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2',
+}
+
+describe('dialog actions', () => {
+  it.each([
+    {
+      name: 'a refused sign-in says the service’s sentence',
+      signedIn: false, unreachable: false,
+      act: (store: AuthStoreApi) => store.getState().login('nobody@vevuru.test', 'not the password'),
+      error: expect.stringMatching(/\S/),
+    },
+    {
+      name: 'an unreachable service says so and offers the guest mode',
+      signedIn: false, unreachable: true,
+      act: (store: AuthStoreApi) => store.getState().login('nobody@vevuru.test', 'not the password'),
+      error: 'Can’t reach the server right now. You can keep using the trainer as a guest.',
+    },
+    {
+      name: 'a custom opening the service refuses leaves the list as it was',
+      signedIn: true, unreachable: false,
+      act: (store: AuthStoreApi) => store.getState().createCustomOpening({ ...line, name: 'x'.repeat(121) }),
+      error: 'The name must be 1 to 120 characters long.',
+    },
+  ])('$name', async ({ signedIn: withSession, unreachable, act, error }) => {
+    const store = withSession ? (await signedIn()).store : storeOn(newSession())
+    const before = store.getState()
+    front.unreachable = unreachable
+    const acting = act(store)
+    expect(store.getState()).toMatchObject({ authBusy: true, authError: null })
+    expect(await acting).toBe(false)
+    expect(store.getState()).toMatchObject({
+      authBusy: false,
+      authError: error,
+      status: before.status,
+      customOpenings: before.customOpenings,
+    })
+  })
+
+  it('a saved custom opening is appended once the service has it', async () => {
+    const { store } = await signedIn()
+    expect(await store.getState().createCustomOpening(line)).toBe(true)
+    expect(store.getState().customOpenings).toEqual([expect.objectContaining({ ...line, id: expect.any(String) })])
+  })
+
+  it('a profile change while signed out completes with false without a request', async () => {
+    const store = storeOn(newSession())
+    const requests = front.server.seen.length
+    expect(await store.getState().updateProfile({ displayName: 'Someone' })).toBe(false)
+    expect(front.server.seen.length).toBe(requests)
+  })
+
+  it('a profile change keeps the returned user, in the store and in storage', async () => {
+    const { store, session } = await signedIn()
+    expect(await store.getState().updateProfile({ displayName: 'Renamed' })).toBe(true)
+    expect(store.getState().user).toMatchObject({ displayName: 'Renamed' })
+    expect(JSON.parse(session.user.get(userKey)!)).toMatchObject({ displayName: 'Renamed' })
+  })
+
+  it('signing out with an unreachable service still signs out here and removes the stored session', async () => {
+    const { store, session } = await signedIn()
+    await store.getState().toggleFavorite(italian)
+    store.getState().openAuthModal('login')
+    front.unreachable = true
+    await store.getState().logout()
+    expect(store.getState()).toMatchObject({
+      status: 'anonymous', user: null, accessToken: null, refreshToken: null,
+      favorites: [], favoriteVariations: [], customOpenings: [], authModalMode: null, authError: null,
+    })
+    expect([...session.refresh.keys(), ...session.user.keys()]).toEqual([])
+  })
+
+  it('a password reset clears the pending token and does not sign in', async () => {
+    const { account } = await signedIn()
+    const store = storeOn(newSession(), '?reset_token=unused')
+    await store.getState().initAuth()
+    expect(await store.getState().forgotPassword(account.email)).toBe(true)
+    const link = (await service.outbox()).reverse().find((entry) => entry.startsWith(`${account.email} `))!
+    const token = new URL(link.split(' ')[1]!).searchParams.get('reset_token')!
+    expect(await store.getState().resetPassword(token, 'a new test password')).toBe(true)
+    expect(store.getState()).toMatchObject({ pendingResetToken: null, status: 'anonymous' })
+    expect(await store.getState().login(account.email, 'a new test password')).toBe(true)
+  })
+})

@@ -1,0 +1,132 @@
+import { spawn } from 'node:child_process'
+import { existsSync } from 'node:fs'
+import { mkdtemp, readFile, rm } from 'node:fs/promises'
+import { createServer, request as httpRequest, type IncomingMessage, type ServerResponse } from 'node:http'
+import type { AddressInfo } from 'node:net'
+import { tmpdir } from 'node:os'
+import path from 'node:path'
+import { createInterface } from 'node:readline'
+
+/** Our account service as the native build leaves it. */
+export const accountServiceBinary = path.resolve(
+  process.env.NATIVE_DIR ?? 'build/native',
+  'services/account/vevuru-account-service',
+)
+
+export interface AccountService {
+  /** "http://127.0.0.1:<port>" */
+  baseUrl: string
+  /** The reset links the service "mailed", as `<email> <link>` lines of its outbox. */
+  outbox(): Promise<string[]>
+  /** Ends the service (SIGTERM) and removes its data. */
+  stop(): Promise<void>
+}
+
+export interface AccountServiceOptions {
+  /** Page origins granted CORS. */
+  origins?: readonly string[]
+  accessTtlSeconds?: number
+}
+
+/** Starts a real account service on a free loopback port with a new, empty data folder. */
+export async function startAccountService(options: AccountServiceOptions = {}): Promise<AccountService> {
+  if (!existsSync(accountServiceBinary)) throw new Error(`${accountServiceBinary} is not built: run \`make\` first.`)
+  const data = await mkdtemp(path.join(tmpdir(), 'account-service-'))
+  const args = ['--listen', '127.0.0.1:0', '--data', data]
+  for (const origin of options.origins ?? []) args.push('--origin', origin)
+  if (options.accessTtlSeconds !== undefined) args.push('--access-ttl', String(options.accessTtlSeconds))
+  const child = spawn(accountServiceBinary, args, { stdio: ['ignore', 'pipe', 'inherit'] })
+  const exited = new Promise<void>((resolve) => child.once('exit', () => resolve()))
+
+  const baseUrl = await new Promise<string>((resolve, reject) => {
+    const lines = createInterface({ input: child.stdout })
+    lines.on('line', (line) => {
+      const found = /^listening on (http:\/\/127\.0\.0\.1:\d+)$/.exec(line)
+      if (found) resolve(found[1]!)
+    })
+    child.once('exit', (code) => reject(new Error(`the account service ended with ${code} before listening`)))
+  })
+  return {
+    baseUrl,
+    outbox: async () =>
+      (await readFile(path.join(data, 'outbox.txt'), 'utf8').catch(() => '')).split('\n').filter(Boolean),
+    async stop() {
+      child.kill('SIGTERM')
+      await exited
+      await rm(data, { recursive: true, force: true })
+    },
+  }
+}
+
+/** One request as it reached a test server. */
+export interface SeenRequest {
+  method: string
+  path: string
+  authorization: string | undefined
+  body: string
+}
+
+export interface TestServer {
+  baseUrl: string
+  /** Every request so far, in arrival order. */
+  seen: SeenRequest[]
+  close(): Promise<void>
+}
+
+/** What a scripted server does with a request: answer it, or cut the connection. */
+export type Script = (request: SeenRequest, response: ServerResponse, cut: () => void) => unknown
+
+/**
+ * A server on 127.0.0.1 that records every request and hands it to the script: a scripted
+ * server forces the faults the real service never shows, and a pass-through script lets the
+ * tests count what reaches the real service.
+ */
+export async function startTestServer(script: Script): Promise<TestServer> {
+  const seen: SeenRequest[] = []
+  const server = createServer(async (incoming, response) => {
+    const body = await readBody(incoming)
+    const request = {
+      method: incoming.method ?? 'GET',
+      path: incoming.url ?? '/',
+      authorization: incoming.headers.authorization,
+      body,
+    }
+    seen.push(request)
+    await script(request, response, () => incoming.socket.destroy())
+  })
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve))
+  const { port } = server.address() as AddressInfo
+  return {
+    baseUrl: `http://127.0.0.1:${port}`,
+    seen,
+    close: () =>
+      new Promise<void>((resolve, reject) => {
+        server.closeAllConnections()
+        server.close((error) => (error ? reject(error) : resolve()))
+      }),
+  }
+}
+
+/** A script that passes every request on to the service at `target` and its reply back. */
+export function passTo(target: string, before?: (request: SeenRequest) => Promise<void>): Script {
+  return async (request, response) => {
+    await before?.(request)
+    const headers: Record<string, string> = {}
+    if (request.authorization) headers.authorization = request.authorization
+    if (request.body) headers['content-type'] = 'application/json'
+    const forwarded = httpRequest(new URL(request.path, target), { method: request.method, headers, agent: false }, (reply) => {
+      response.writeHead(reply.statusCode ?? 502, reply.statusMessage, reply.headers)
+      reply.pipe(response)
+    })
+    forwarded.on('error', () => response.destroy())
+    forwarded.end(request.body)
+  }
+}
+
+function readBody(incoming: IncomingMessage): Promise<string> {
+  return new Promise((resolve) => {
+    const chunks: Buffer[] = []
+    incoming.on('data', (chunk: Buffer) => chunks.push(chunk))
+    incoming.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')))
+  })
+}
