@@ -2,6 +2,9 @@
 
 #include "config/WindowIcon.hpp"
 
+#ifndef VEVURU_VERSION
+#error "VEVURU_VERSION is the project's version (set by the build)"
+#endif
 #ifndef VEVURU_ACCOUNT_DOMAIN
 #error "VEVURU_ACCOUNT_DOMAIN names the domain that hosts the account service (a build setting)"
 #endif
@@ -11,7 +14,8 @@ namespace vevuru::config {
 namespace {
 
 constexpr const char* kProductName = "Vevuru Chess";
-constexpr const char* kVersion = "0.2.0";
+// The project's one version fact, given by the build.
+constexpr const char* kVersion = VEVURU_VERSION;
 // Names the folder that keeps the page's local storage: changing it loses every user's data.
 constexpr const char* kIdentifier = "com.diduvirazir.app";
 
@@ -47,6 +51,7 @@ platform::ShellConfiguration shellConfiguration() {
       .identifier = kIdentifier,
       .windows = {mainWindowSettings()},
       .security = securitySettings(),
+      .plugins = {{"updater", updaterSettings()}},
   };
 }
 
