@@ -79,9 +79,11 @@ DateTime DateTime::parse(std::string_view text) {
   }
   if (!in.done()) throw std::invalid_argument("trailing input");
   if (t.month < 1 || t.month > 12) throw std::invalid_argument("month out of range");
-  if (t.day < 1 || t.day > daysInMonth(t.year, t.month)) throw std::invalid_argument("day out of range");
+  if (t.day < 1 || t.day > daysInMonth(t.year, t.month))
+    throw std::invalid_argument("day out of range");
   // A leap second (60) is a valid RFC 3339 second.
-  if (t.hour > 23 || t.minute > 59 || t.second > 60) throw std::invalid_argument("time out of range");
+  if (t.hour > 23 || t.minute > 59 || t.second > 60)
+    throw std::invalid_argument("time out of range");
   return t;
 }
 

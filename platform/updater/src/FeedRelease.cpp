@@ -11,7 +11,9 @@ namespace {
 std::optional<std::string> optionalText(const nlohmann::json& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) invalid("invalid type: " + std::string(it->type_name()) + ", expected a string for `" + key + "`");
+  if (!it->is_string())
+    invalid("invalid type: " + std::string(it->type_name()) + ", expected a string for `" + key +
+            "`");
   return it->get<std::string>();
 }
 
@@ -54,7 +56,8 @@ FeedRelease FeedRelease::read(const nlohmann::json& document) {
     if (!platforms->is_object()) invalid("invalid type: expected an object for `platforms`");
     release.hasPlatforms = true;
     for (const auto& [key, entry] : platforms->items()) {
-      if (!entry.is_object()) invalid("invalid type: expected an object for platform `" + key + "`");
+      if (!entry.is_object())
+        invalid("invalid type: expected an object for platform `" + key + "`");
       const auto url = optionalText(entry, "url");
       const auto signature = optionalText(entry, "signature");
       if (url && signature) release.platforms.emplace(key, FeedPlatformEntry{*url, *signature});

@@ -45,7 +45,8 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     const auto reason = code == std::string_view::npos ? code : line.find(' ', code + 1);
     if (reason != std::string_view::npos) {
       auto text = line.substr(reason + 1);
-      while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+      while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
       transfer.head.reason = std::string(text);
     }
   }
@@ -68,17 +69,28 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 // A reason phrase for responses whose status line carries none (HTTP/2).
 std::string canonicalReason(long status) {
   switch (status) {
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 410: return "Gone";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 410:
+      return "Gone";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
+    default:
+      return "";
   }
 }
 
@@ -93,7 +105,8 @@ struct HeaderListCleanup {
 
 HttpsClient::HttpsClient(std::string userAgent,
                          std::optional<std::filesystem::path> testCertificateAuthority)
-    : userAgent_(std::move(userAgent)), testCertificateAuthority_(std::move(testCertificateAuthority)) {}
+    : userAgent_(std::move(userAgent)),
+      testCertificateAuthority_(std::move(testCertificateAuthority)) {}
 
 ResponseHead HttpsClient::get(const HttpsRequest& request, std::string_view defaultAccept,
                               const BodyPiece& onPiece) const {
@@ -111,7 +124,8 @@ ResponseHead HttpsClient::get(const HttpsRequest& request, std::string_view defa
   };
   for (const auto& [name, value] : request.headers) {
     std::string lower;
-    for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char c : name)
+      lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     acceptGiven = acceptGiven || lower == "accept";
     addHeader(name + ": " + value);
   }
@@ -140,7 +154,8 @@ ResponseHead HttpsClient::get(const HttpsRequest& request, std::string_view defa
     const auto* info = curl_version_info(CURLVERSION_NOW);
     if (info->capath != nullptr) curl_easy_setopt(c, CURLOPT_CAPATH, info->capath);
   }
-  if (request.timeout) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout->count()));
+  if (request.timeout)
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout->count()));
   if (request.proxy) curl_easy_setopt(c, CURLOPT_PROXY, request.proxy->c_str());
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
@@ -149,7 +164,8 @@ ResponseHead HttpsClient::get(const HttpsRequest& request, std::string_view defa
 
   const CURLcode result = curl_easy_perform(c);
   if (transfer.failure) std::rethrow_exception(transfer.failure);
-  if (result != CURLE_OK) throw HttpsError(message[0] != '\0' ? message : curl_easy_strerror(result));
+  if (result != CURLE_OK)
+    throw HttpsError(message[0] != '\0' ? message : curl_easy_strerror(result));
 
   readContentLength(transfer);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &transfer.head.status);

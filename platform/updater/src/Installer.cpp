@@ -34,7 +34,8 @@ fs::path newTemporaryFolder(const std::string& prefix) {
 
 void writeProgram(const fs::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw InstallerError("cannot write " + path.string());
   std::error_code error;
@@ -69,7 +70,8 @@ fs::path extractArchive(std::span<const std::uint8_t> bytes, const fs::path& fol
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  const std::unique_ptr<zip_t, ZipCloser> archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
+  const std::unique_ptr<zip_t, ZipCloser> archive(
+      source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
   if (!archive) {
     if (source) zip_source_free(source);
     zip_error_fini(&error);

@@ -24,8 +24,8 @@ std::vector<std::uint8_t> decodeBase64(std::string_view text, std::string_view w
   std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
   std::size_t length = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), "\r\n", &length,
-                        &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+  if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), "\r\n", &length, &end,
+                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
       end != text.data() + text.size()) {
     fail("invalid base64 in the " + std::string(what) + " at offset " +
          std::to_string((end == nullptr ? text.data() : end) - text.data()));
@@ -117,7 +117,8 @@ MinisignSignature MinisignSignature::parse(std::string_view text) {
   }
   const auto bytes = decodeExactly(all[1], 2 + 8 + 64);
   MinisignSignature signature;
-  if (bytes[0] != 'E' || (bytes[1] != 'D' && bytes[1] != 'd')) fail("Unexpected signature algorithm");
+  if (bytes[0] != 'E' || (bytes[1] != 'D' && bytes[1] != 'd'))
+    fail("Unexpected signature algorithm");
   signature.prehashed = bytes[1] == 'D';
   signature.keyId = copyOf<8>(bytes, 2);
   signature.signature = copyOf<64>(bytes, 10);

@@ -54,8 +54,9 @@ RequestOptions RequestOptions::read(const nlohmann::json& args) {
     }
   }
   if (const auto it = args.find("timeout"); it != args.end() && !it->is_null()) {
-    if (!it->is_number_unsigned()) badArgument("`timeout` must be a number of milliseconds");
-    options.timeout = std::chrono::milliseconds(it->get<std::uint64_t>());
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 0)
+      badArgument("`timeout` must be a number of milliseconds");
+    options.timeout = std::chrono::milliseconds(it->get<std::int64_t>());
   }
   if (const auto it = args.find("proxy"); it != args.end() && !it->is_null()) {
     if (!it->is_string()) badArgument("`proxy` must be a URL");
@@ -103,7 +104,8 @@ std::optional<Update> checkForUpdate(const HttpsClient& client, const UpdateSett
     try {
       head = client.get({endpointUrl(endpoint, environment, target), options.request.headers,
                          options.request.timeout, options.request.proxy},
-                        "application/json", [&](const ResponseHead&, std::span<const std::uint8_t> piece) {
+                        "application/json",
+                        [&](const ResponseHead&, std::span<const std::uint8_t> piece) {
                           if (body.size() + piece.size() > kMaxFeedBytes)
                             throw HttpsError("the update feed is larger than 1 MiB");
                           body.append(reinterpret_cast<const char*>(piece.data()), piece.size());
@@ -114,7 +116,8 @@ std::optional<Update> checkForUpdate(const HttpsClient& client, const UpdateSett
     }
     if (head.status == 204) return std::nullopt;
     if (head.status < 200 || head.status > 299) {
-      std::fprintf(stderr, "vevuru updater: the update feed answered with status %ld\n", head.status);
+      std::fprintf(stderr, "vevuru updater: the update feed answered with status %ld\n",
+                   head.status);
       continue;
     }
     const auto document = nlohmann::json::parse(body, nullptr, false);
@@ -129,7 +132,8 @@ std::optional<Update> checkForUpdate(const HttpsClient& client, const UpdateSett
       remembered = failure.what();
     }
   }
-  if (!release) throw CheckError(remembered.value_or("Could not fetch a valid release JSON from the remote"));
+  if (!release)
+    throw CheckError(remembered.value_or("Could not fetch a valid release JSON from the remote"));
 
   std::vector<std::string> keys = platformKeys(target, environment.installerKind);
   const FeedPlatformEntry* entry = nullptr;

@@ -45,7 +45,8 @@ UpdateSettings UpdateSettings::read(const nlohmann::json& section) {
       const auto& text = endpoint.get_ref<const std::string&>();
       const auto url = Url::parse(text);
       if (!url) unreadable("invalid endpoint URL \"" + text + "\"");
-      if (url->scheme != "https") throw std::invalid_argument(std::string(kInsecureEndpointMessage));
+      if (url->scheme != "https")
+        throw std::invalid_argument(std::string(kInsecureEndpointMessage));
       settings.endpoints.push_back(text);
     }
   }
@@ -56,7 +57,8 @@ UpdateSettings UpdateSettings::read(const nlohmann::json& section) {
 
   if (const auto* windows = member(section, "windows")) {
     if (!windows->is_object()) unreadable("`windows` must be an object");
-    if (const auto* mode = member(*windows, "installMode")) settings.installMode = readInstallMode(*mode);
+    if (const auto* mode = member(*windows, "installMode"))
+      settings.installMode = readInstallMode(*mode);
   }
 
   if (const auto* ca = member(section, std::string(kTestCertificateAuthorityKey).c_str())) {

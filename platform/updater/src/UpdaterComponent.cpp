@@ -77,11 +77,13 @@ class UpdaterComponent final : public platform::Component {
   void initialise(platform::Application& app) override {
     const auto& plugins = app.context().config.plugins;
     const auto section = plugins.find(std::string(kName));
-    if (section == plugins.end()) throw std::invalid_argument("the configuration has no updater section");
+    if (section == plugins.end())
+      throw std::invalid_argument("the configuration has no updater section");
     settings_ = UpdateSettings::read(section->second);
     const auto& identity = app.context().package;
     environment_ = {identity.name, identity.version, VEVURU_UPDATER_TARGET, stampedInstallerKind()};
-    client_.emplace("vevuru-updater/" + identity.version.toString(), settings_.testCertificateAuthority);
+    client_.emplace("vevuru-updater/" + identity.version.toString(),
+                    settings_.testCertificateAuthority);
   }
 
  private:
@@ -101,7 +103,8 @@ class UpdaterComponent final : public platform::Component {
   }
 
   void check(const platform::CommandCall& call) const {
-    const auto update = checkForUpdate(*client_, settings_, environment_, CheckOptions::read(call.args()));
+    const auto update =
+        checkForUpdate(*client_, settings_, environment_, CheckOptions::read(call.args()));
     if (!update) return call.resolve(nullptr);
     const auto rid = call.app().resources().add(std::make_shared<UpdateResource>(*update));
     call.resolve(update->metadata(rid));
@@ -122,21 +125,31 @@ class UpdaterComponent final : public platform::Component {
   }
 
   // The verified installer; the page hears its progress on the channel "onEvent".
-  std::vector<std::uint8_t> download(const platform::CommandCall& call, const UpdateResource& resource) const {
+  std::vector<std::uint8_t> download(const platform::CommandCall& call,
+                                     const UpdateResource& resource) const {
     const auto channel = call.channel("onEvent");
     const auto options = RequestOptions::read(call.args());
     std::vector<std::uint8_t> bytes;
     try {
-      bytes = downloadUpdate(*client_, resource.update(), options, {
-          .started = [&](std::optional<std::uint64_t> length) {
-            channel.send({{"event", "Started"},
-                          {"data", {{"contentLength", length ? nlohmann::json(*length) : nlohmann::json()}}}});
-          },
-          .progress = [&](std::size_t piece) {
-            channel.send({{"event", "Progress"}, {"data", {{"chunkLength", piece}}}});
-          },
-          .finished = [&] { channel.send({{"event", "Finished"}}); },
-      });
+      bytes = downloadUpdate(
+          *client_, resource.update(), options,
+          {
+              .started =
+                  [&](std::optional<std::uint64_t> length) {
+                    channel.send({{"event", "Started"},
+                                  {"data",
+                                   {{"contentLength",
+                                     length ? nlohmann::json(*length) : nlohmann::json()}}}});
+                  },
+              .progress =
+                  [&](std::size_t piece) {
+                    channel.send({{"event", "Progress"}, {"data", {{"chunkLength", piece}}}});
+                  },
+              .finished =
+                  [&] {
+                    channel.send({{"event", "Finished"}});
+                  },
+          });
     } catch (...) {
       channel.close();
       throw;
@@ -151,10 +164,11 @@ class UpdaterComponent final : public platform::Component {
   void install(const platform::CommandCall& call, const UpdateResource& resource,
                const std::vector<std::uint8_t>& bytes) const {
     const auto& update = resource.update();
-    const auto program = prepareInstaller(bytes, environment_.appName + "-" + update.version.toString());
+    const auto program =
+        prepareInstaller(bytes, environment_.appName + "-" + update.version.toString());
     const auto self = platform::ProcessImage::current();
-    const std::vector<std::string> appArguments(self.arguments.begin() + (self.arguments.empty() ? 0 : 1),
-                                                self.arguments.end());
+    const std::vector<std::string> appArguments(
+        self.arguments.begin() + (self.arguments.empty() ? 0 : 1), self.arguments.end());
     platform::ProcessImage installer{program, {program.string()}};
     for (auto& argument : nsisArguments(settings_.installMode, appArguments))
       installer.arguments.push_back(std::move(argument));

@@ -7,7 +7,8 @@ namespace vevuru::updater {
 namespace {
 
 bool isNumber(std::string_view identifier) {
-  return !identifier.empty() && identifier.find_first_not_of("0123456789") == std::string_view::npos;
+  return !identifier.empty() &&
+         identifier.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 std::strong_ordering compareIdentifier(std::string_view a, std::string_view b) {
@@ -17,7 +18,8 @@ std::strong_ordering compareIdentifier(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return a.size() <=> b.size();
     return a <=> b;
   }
-  if (numericA != numericB) return numericA ? std::strong_ordering::less : std::strong_ordering::greater;
+  if (numericA != numericB)
+    return numericA ? std::strong_ordering::less : std::strong_ordering::greater;
   return a <=> b;
 }
 

@@ -6,32 +6,40 @@ namespace {
 
 std::vector<std::string> nsisModeArguments(InstallMode mode) {
   switch (mode) {
-    case InstallMode::Passive: return {"/P", "/R"};
-    case InstallMode::Quiet: return {"/S", "/R"};
-    case InstallMode::BasicUi: return {};
+    case InstallMode::Passive:
+      return {"/P", "/R"};
+    case InstallMode::Quiet:
+      return {"/S", "/R"};
+    case InstallMode::BasicUi:
+      return {};
   }
   return {};
 }
 
 std::string msiModeArgument(InstallMode mode) {
   switch (mode) {
-    case InstallMode::Passive: return "/passive";
-    case InstallMode::Quiet: return "/quiet";
-    case InstallMode::BasicUi: return "/qb+";
+    case InstallMode::Passive:
+      return "/passive";
+    case InstallMode::Quiet:
+      return "/quiet";
+    case InstallMode::BasicUi:
+      return "/qb+";
   }
   return {};
 }
 
 std::string joinQuoted(const std::vector<std::string>& arguments) {
   std::string line;
-  for (const auto& argument : arguments) line += (line.empty() ? "" : " ") + quoteWindowsArgument(argument);
+  for (const auto& argument : arguments)
+    line += (line.empty() ? "" : " ") + quoteWindowsArgument(argument);
   return line;
 }
 
 // Inside a property value a quote is written twice.
 std::string escapeForProperty(std::string_view argument) {
   std::string escaped;
-  for (const char c : quoteWindowsArgument(argument)) escaped += c == '"' ? std::string("\"\"") : std::string(1, c);
+  for (const char c : quoteWindowsArgument(argument))
+    escaped += c == '"' ? std::string("\"\"") : std::string(1, c);
   return escaped;
 }
 
@@ -55,7 +63,8 @@ std::string quoteWindowsArgument(std::string_view argument) {
   return quoted + '"';
 }
 
-std::vector<std::string> nsisArguments(InstallMode mode, const std::vector<std::string>& appArguments) {
+std::vector<std::string> nsisArguments(InstallMode mode,
+                                       const std::vector<std::string>& appArguments) {
   auto arguments = nsisModeArguments(mode);
   arguments.push_back("/UPDATE");
   arguments.push_back("/ARGS");
@@ -76,7 +85,8 @@ WindowsCommand msiCommand(const std::string& package, InstallMode mode,
     launchArguments += (launchArguments.empty() ? "" : " ") + escapeForProperty(argument);
   const std::string program = systemRoot ? *systemRoot + "\\System32\\msiexec.exe" : "msiexec.exe";
   return {program, "/i " + quoteWindowsArgument(package) + " " + msiModeArgument(mode) +
-                       " /promptrestart AUTOLAUNCHAPP=True LAUNCHAPPARGS=\"" + launchArguments + "\""};
+                       " /promptrestart AUTOLAUNCHAPP=True LAUNCHAPPARGS=\"" + launchArguments +
+                       "\""};
 }
 
 }  // namespace vevuru::updater

@@ -27,7 +27,7 @@ struct HttpsRequest {
 
 struct ResponseHead {
   long status = 0;
-  std::string reason;                         // the reason phrase of the status
+  std::string reason;                          // the reason phrase of the status
   std::optional<std::uint64_t> contentLength;  // absent or unreadable: none
 };
 

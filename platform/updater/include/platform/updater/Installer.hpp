@@ -10,11 +10,11 @@ namespace vevuru::updater {
 
 // What a verified download is, by its first bytes.
 enum class InstallerFormat {
-  Zip,               // "PK" and a local-header, end-of-directory or spanning marker
-  WindowsExecutable, // "MZ": an NSIS installer
-  CompoundDocument,  // D0 CF 11 E0 A1 B1 1A E1: a Windows Installer package
-  Elf,               // an executable of this platform
-  Script,            // "#!"
+  Zip,                // "PK" and a local-header, end-of-directory or spanning marker
+  WindowsExecutable,  // "MZ": an NSIS installer
+  CompoundDocument,   // D0 CF 11 E0 A1 B1 1A E1: a Windows Installer package
+  Elf,                // an executable of this platform
+  Script,             // "#!"
   Unknown,
 };
 

@@ -26,7 +26,8 @@ struct DownloadError : std::runtime_error {
 
 // Fetches the update's installer into memory. Throws DownloadError or HttpsError.
 std::vector<std::uint8_t> downloadUpdate(const HttpsClient& client, const Update& update,
-                                         const RequestOptions& options, const DownloadEvents& events);
+                                         const RequestOptions& options,
+                                         const DownloadEvents& events);
 
 // Throws VerificationError unless the bytes carry the update's signature by the key (both in
 // their base64 form).

@@ -23,7 +23,8 @@ std::string quoteWindowsArgument(std::string_view argument);
 
 // The NSIS installer's arguments, unquoted: the mode's ones, "/UPDATE", "/ARGS", then the
 // application's own arguments.
-std::vector<std::string> nsisArguments(InstallMode mode, const std::vector<std::string>& appArguments);
+std::vector<std::string> nsisArguments(InstallMode mode,
+                                       const std::vector<std::string>& appArguments);
 
 WindowsCommand nsisCommand(const std::string& installer, InstallMode mode,
                            const std::vector<std::string>& appArguments);
