@@ -5,9 +5,9 @@
 
 #include <variant>
 
-#include "updater-testing/TestCertificates.hpp"
-#include "updater-testing/TestHttpsServer.hpp"
-#include "updater/UpdateCheck.hpp"
+#include "platform/updater/UpdateCheck.hpp"
+#include "platform/updater_testing/TestCertificates.hpp"
+#include "platform/updater_testing/TestHttpsServer.hpp"
 
 namespace vevuru::updater {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "updater-testing/TestCertificates.hpp"
-#include "updater-testing/TestHttpsServer.hpp"
-#include "updater-testing/TestSigner.hpp"
-#include "updater/Installer.hpp"
-#include "updater/Minisign.hpp"
-#include "updater/UpdateDownload.hpp"
+#include "platform/updater/Installer.hpp"
+#include "platform/updater/Minisign.hpp"
+#include "platform/updater/UpdateDownload.hpp"
+#include "platform/updater_testing/TestCertificates.hpp"
+#include "platform/updater_testing/TestHttpsServer.hpp"
+#include "platform/updater_testing/TestSigner.hpp"
 
 namespace vevuru::updater {
 namespace {

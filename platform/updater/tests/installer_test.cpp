@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "updater-testing/TestCertificates.hpp"
-#include "updater-testing/TestSigner.hpp"
-#include "updater/Installer.hpp"
+#include "platform/updater/Installer.hpp"
+#include "platform/updater_testing/TestCertificates.hpp"
+#include "platform/updater_testing/TestSigner.hpp"
 
 namespace vevuru::updater {
 namespace {

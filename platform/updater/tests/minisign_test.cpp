@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
-#include "updater-testing/TestSigner.hpp"
-#include "updater/Minisign.hpp"
+#include "platform/updater/Minisign.hpp"
+#include "platform/updater_testing/TestSigner.hpp"
 
 namespace vevuru::updater {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "updater/DateTime.hpp"
-#include "updater/UpdateSettings.hpp"
+#include "platform/updater/DateTime.hpp"
+#include "platform/updater/UpdateSettings.hpp"
 
 namespace vevuru::updater {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "updater/VersionOrder.hpp"
+#include "platform/updater/VersionOrder.hpp"
 
 namespace vevuru::updater {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "updater/WindowsInstallerCommand.hpp"
+#include "platform/updater/WindowsInstallerCommand.hpp"
 
 namespace vevuru::updater {
 namespace {

@@ -1,4 +1,4 @@
-#include "updater-testing/TestCertificates.hpp"
+#include "platform/updater_testing/TestCertificates.hpp"
 
 #include <unistd.h>
 

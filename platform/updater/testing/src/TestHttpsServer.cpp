@@ -1,4 +1,4 @@
-#include "updater-testing/TestHttpsServer.hpp"
+#include "platform/updater_testing/TestHttpsServer.hpp"
 
 #include <httplib.h>
 

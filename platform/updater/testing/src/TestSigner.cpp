@@ -1,11 +1,11 @@
-#include "updater-testing/TestSigner.hpp"
+#include "platform/updater_testing/TestSigner.hpp"
 
 #include <sodium.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "updater-testing/TestCertificates.hpp"
+#include "platform/updater_testing/TestCertificates.hpp"
 
 namespace vevuru::updater::testing {
 
