@@ -1,10 +1,12 @@
 import type { ExplorerSlots } from '../explorer'
+import { UpdatesButton } from '../updates'
 
 /** The controls of other subsystems that the explorer shows; each subsystem fills its own. */
 export const explorerSlots: ExplorerSlots = {
   headerControls: (
     <>
       {/* In this order: the practice button, the updates button, the account button. */}
+      <UpdatesButton />
     </>
   ),
   openingStar: () => null,
