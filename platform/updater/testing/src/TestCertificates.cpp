@@ -31,7 +31,8 @@ namespace {
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-const std::string kNewKey = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+// A function, not a constant: certificates may be made while statics are still being built.
+std::string newKey() { return "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"; }
 
 // A certificate for the names, issued by the CA.
 void issue(const fs::path& folder, const std::string& name, const std::string& altNames,
@@ -42,7 +43,7 @@ void issue(const fs::path& folder, const std::string& name, const std::string& a
   const auto extensions = folder / (name + ".ext");
   std::ofstream(extensions) << "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n"
                             << "subjectAltName=" << altNames << "\n";
-  runTool("openssl req " + kNewKey + " -keyout " + quoted(key) + " -out " + quoted(request) +
+  runTool("openssl req " + newKey() + " -keyout " + quoted(key) + " -out " + quoted(request) +
           " -subj /CN=" + name);
   runTool("openssl x509 -req -in " + quoted(request) + " -CA " + quoted(ca) + " -CAkey " +
           quoted(caKey) + " -CAcreateserial -days 2 -out " + quoted(certificate) + " -extfile " +
@@ -54,7 +55,7 @@ void issue(const fs::path& folder, const std::string& name, const std::string& a
 TestCertificates::TestCertificates() : folder(newTestFolder("test-ca")) {
   ca = folder / "ca.pem";
   const auto caKey = folder / "ca.key";
-  runTool("openssl req -x509 " + kNewKey + " -keyout " + quoted(caKey) + " -out " + quoted(ca) +
+  runTool("openssl req -x509 " + newKey() + " -keyout " + quoted(caKey) + " -out " + quoted(ca) +
           " -days 2 -subj '/CN=Vevuru Test CA' -addext basicConstraints=critical,CA:TRUE"
           " -addext keyUsage=critical,keyCertSign,cRLSign");
   issue(folder, "server", "IP:127.0.0.1", serverCertificate, serverKey, ca, caKey);
@@ -62,7 +63,7 @@ TestCertificates::TestCertificates() : folder(newTestFolder("test-ca")) {
         caKey);
   selfSignedCertificate = folder / "self-signed.pem";
   selfSignedKey = folder / "self-signed.key";
-  runTool("openssl req -x509 " + kNewKey + " -keyout " + quoted(selfSignedKey) + " -out " +
+  runTool("openssl req -x509 " + newKey() + " -keyout " + quoted(selfSignedKey) + " -out " +
           quoted(selfSignedCertificate) +
           " -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1");
 }
