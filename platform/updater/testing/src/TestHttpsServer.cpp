@@ -31,7 +31,7 @@ TestHttpsServer::TestHttpsServer(const std::filesystem::path& certificate,
     : server_(std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str())) {
   if (!server_->is_valid()) throw std::runtime_error("the test server cannot load its certificate");
   server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-    Answer answer;
+    std::shared_ptr<const Answer> answer;
     {
       const std::lock_guard lock(mutex_);
       auto& headers = requests_[request.path];
@@ -44,25 +44,26 @@ TestHttpsServer::TestHttpsServer(const std::filesystem::path& certificate,
       }
       answer = it->second;
     }
-    response.status = answer.status;
-    const auto body = std::make_shared<const std::string>(std::move(answer.body));
-    const auto pieceSize = answer.pieceSize;
-    switch (answer.send) {
+    response.status = answer->status;
+    const std::shared_ptr<const std::string> body(answer, &answer->body);
+    const auto pieceSize = answer->pieceSize;
+    const auto& contentType = answer->contentType;
+    switch (answer->send) {
       case Answer::Send::Stated:
         // The server takes a provider of length 0 for one without a length.
         if (body->empty()) {
-          response.set_content("", answer.contentType.c_str());
+          response.set_content("", contentType.c_str());
           break;
         }
         response.set_content_provider(
-            body->size(), answer.contentType,
+            body->size(), contentType,
             [body, pieceSize](std::size_t offset, std::size_t, httplib::DataSink& sink) {
               return writePieces(sink, *body, offset, body->size(), pieceSize);
             });
         break;
       case Answer::Send::NoLength:
         response.set_chunked_content_provider(
-            answer.contentType, [body, pieceSize](std::size_t, httplib::DataSink& sink) {
+            contentType, [body, pieceSize](std::size_t, httplib::DataSink& sink) {
               if (!writePieces(sink, *body, 0, body->size(), pieceSize)) return false;
               sink.done();
               return true;
@@ -70,7 +71,7 @@ TestHttpsServer::TestHttpsServer(const std::filesystem::path& certificate,
         break;
       case Answer::Send::Truncated:
         response.set_content_provider(
-            body->size(), answer.contentType,
+            body->size(), contentType,
             [body, pieceSize](std::size_t, std::size_t, httplib::DataSink& sink) {
               writePieces(sink, *body, 0, body->size() / 2, pieceSize);
               return false;  // closes the connection
@@ -78,7 +79,7 @@ TestHttpsServer::TestHttpsServer(const std::filesystem::path& certificate,
         break;
       case Answer::Send::Longer:
         response.set_content_provider(
-            body->size() - answer.extra, answer.contentType,
+            body->size() - answer->extra, contentType,
             [body, pieceSize](std::size_t, std::size_t, httplib::DataSink& sink) {
               return writePieces(sink, *body, 0, body->size(), pieceSize);
             });
@@ -98,7 +99,7 @@ TestHttpsServer::~TestHttpsServer() {
 
 void TestHttpsServer::answer(const std::string& path, Answer answer) {
   const std::lock_guard lock(mutex_);
-  answers_[path] = std::move(answer);
+  answers_[path] = std::make_shared<const Answer>(std::move(answer));
 }
 
 std::string TestHttpsServer::url(const std::string& path) const {

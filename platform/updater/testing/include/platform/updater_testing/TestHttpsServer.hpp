@@ -51,7 +51,8 @@ class TestHttpsServer {
   int port_ = 0;
   std::thread thread_;
   mutable std::mutex mutex_;
-  std::map<std::string, Answer> answers_;
+  std::map<std::string, std::shared_ptr<const Answer>>
+      answers_;  // shared: large bodies stay single
   std::map<std::string, std::map<std::string, std::string>> requests_;
 };
 
