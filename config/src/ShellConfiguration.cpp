@@ -51,6 +51,7 @@ platform::ShellConfiguration shellConfiguration() {
       .identifier = kIdentifier,
       .windows = {mainWindowSettings()},
       .security = securitySettings(),
+      .plugins = {{"updater", updaterSettings()}},
   };
 }
 

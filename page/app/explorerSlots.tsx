@@ -1,5 +1,6 @@
 import type { ExplorerSlots } from '../explorer'
 import { PracticeButton } from '../practice'
+import { UpdatesButton } from '../updates'
 
 /** The controls of other subsystems that the explorer shows; each subsystem fills its own. */
 export const explorerSlots: ExplorerSlots = {
@@ -7,6 +8,7 @@ export const explorerSlots: ExplorerSlots = {
     <>
       {/* In this order: the practice button, the updates button, the account button. */}
       <PracticeButton />
+      <UpdatesButton />
     </>
   ),
   openingStar: () => null,

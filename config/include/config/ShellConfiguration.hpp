@@ -9,6 +9,8 @@ namespace vevuru::config {
 platform::ShellConfiguration shellConfiguration();
 platform::WindowSettings mainWindowSettings();
 platform::SecuritySettings securitySettings();
+// The update component's section: the feed endpoint, the public key and the install mode.
+nlohmann::json updaterSettings();
 platform::PackageIdentity packageIdentity();
 platform::WindowIcon defaultWindowIcon();
 

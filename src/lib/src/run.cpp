@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "chess_vevuru_lib/ContextThread.hpp"
+#include "chess_vevuru_lib/setup_updater.hpp"
 #include "config/EmbeddedAssets.hpp"
 #include "config/ShellConfiguration.hpp"
 #include "platform/app/Application.hpp"
@@ -31,12 +32,12 @@ void run() {
 void runBuildingContext(const ContextBuild& build) {
   namespace platform = vevuru::platform;
 
-  // Every framework default, plus the process component and the Secret Service for the page's
-  // sign-in. The setup step that registers the update component joins the builder here once that
-  // component exists.
+  // Every framework default, plus the process component, the Secret Service for the page's
+  // sign-in, and the one setup step, which registers the update component.
   platform::ApplicationBuilder builder;
-  builder.component(platform::process::createProcessComponent());
-  builder.component(platform::secrets::createSecretsComponent());
+  builder.component(platform::process::createProcessComponent())
+      .component(platform::secrets::createSecretsComponent())
+      .setup(setup_updater);
 
   platform::ApplicationContext context;
   try {

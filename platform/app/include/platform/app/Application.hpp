@@ -16,6 +16,7 @@
 #include "platform/app/ResourceTable.hpp"
 #include "platform/app/Runtime.hpp"
 #include "platform/app/WebProcessEnds.hpp"
+#include "platform/app/WorkerPool.hpp"
 
 namespace vevuru::platform {
 
@@ -51,6 +52,8 @@ class Application {
   const ComponentRegistry& components() const { return registry_; }
   ResourceTable& resources() { return resources_; }
   const std::shared_ptr<ChannelComponent>& channels() const { return channels_; }
+  // Where asynchronous commands run.
+  WorkerPool& workers() { return workers_; }
 
   // Initialises the component and adds it to the registry (replacing one of the same name).
   void registerComponent(std::shared_ptr<Component> component);
@@ -80,6 +83,7 @@ class Application {
   std::set<std::string> windowLabels_;
   WebProcessEnds webProcessEnds_;
   std::atomic<bool> restartRequested_ = false;
+  WorkerPool workers_;  // last: its tasks use everything above until they have ended
 };
 
 // Collects the application's components and setup step, then builds it.

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/app/AssetTable.hpp"
 #include "platform/app/CommandAuthority.hpp"
@@ -43,6 +46,8 @@ struct ShellConfiguration {
   std::string identifier;  // also names the web view's data folder: never change it
   std::vector<WindowSettings> windows;
   SecuritySettings security;
+  // Settings of components by component name, read when the component is registered.
+  std::map<std::string, nlohmann::json> plugins;
 };
 
 struct PackageIdentity {

@@ -1,0 +1,64 @@
+/** The bridge object that the shell's script puts on every page it serves. */
+interface ShellIpc {
+  invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>
+  transformCallback(fn: (payload: unknown) => void, once?: boolean): number
+  unregisterCallback(id: number): void
+}
+
+type ShellWindow = Window & { __VEVURU_SHELL__?: unknown; __VEVURU_IPC__?: ShellIpc }
+
+/** Whether the page runs inside the desktop shell, whose bridge script sets its presence flag. */
+export function runningInShell(): boolean {
+  return typeof window !== 'undefined' && Boolean((window as ShellWindow).__VEVURU_SHELL__)
+}
+
+function ipc(): ShellIpc {
+  const bridge = (window as ShellWindow).__VEVURU_IPC__
+  if (!bridge) throw new Error('the desktop shell is not present')
+  return bridge
+}
+
+/** Sends a command to the shell; rejects with what the shell rejected with. */
+export function invokeCommand<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+  return ipc().invoke(cmd, args) as Promise<T>
+}
+
+/** A failed command's value as the sentence shown to the user. */
+export function failureText(failure: unknown): string {
+  return failure instanceof Error ? failure.message : String(failure)
+}
+
+type ChannelPayload = { index: number; message: unknown } | { index: number; end: true }
+
+/**
+ * Messages from the shell for one command. They are numbered from 0 and handed on strictly in
+ * that order, early ones held back; the callback is released once every message before the end
+ * marker has been handed on.
+ */
+export class ProgressChannel<T> {
+  readonly id: number
+  private next = 0
+  private end: number | undefined
+  private readonly early = new Map<number, T>()
+
+  constructor(private readonly onMessage: (message: T) => void) {
+    this.id = ipc().transformCallback((payload) => this.receive(payload as ChannelPayload))
+  }
+
+  /** How the channel travels in a command's arguments. */
+  get reference(): string {
+    return `__CHANNEL__:${this.id}`
+  }
+
+  receive(payload: ChannelPayload): void {
+    if ('end' in payload) this.end = payload.index
+    else this.early.set(payload.index, payload.message as T)
+    while (this.early.has(this.next)) {
+      const message = this.early.get(this.next) as T
+      this.early.delete(this.next)
+      this.next += 1
+      this.onMessage(message)
+    }
+    if (this.end !== undefined && this.next >= this.end) ipc().unregisterCallback(this.id)
+  }
+}

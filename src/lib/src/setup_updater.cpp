@@ -1,0 +1,11 @@
+#include "chess_vevuru_lib/setup_updater.hpp"
+
+#include "platform/updater/UpdaterComponent.hpp"
+
+namespace vevuru::chess_vevuru_lib {
+
+void setup_updater(platform::Application& app) {
+  app.registerComponent(updater::createUpdaterComponent());
+}
+
+}  // namespace vevuru::chess_vevuru_lib
