@@ -1,3 +1,4 @@
+import { AuthDialog, ProfileDialog } from '../account'
 import { ErrorBoundary } from './ErrorBoundary'
 import { MainLayout } from './MainLayout'
 
@@ -5,6 +6,8 @@ export function App() {
   return (
     <ErrorBoundary>
       <MainLayout />
+      <AuthDialog />
+      <ProfileDialog />
     </ErrorBoundary>
   )
 }
