@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { startAccountService, type RunningAccountService } from '../testing'
+import { startAccountService, type AccountService } from '../../tests/e2e/page/support/accountService'
 import type { AuthModalMode } from './authStore'
 import { createAuthStore } from './authStore'
 import { fieldErrors, fieldRules, formSpecs, submitForm, type FieldRule, type FormValues } from './formRules'
@@ -35,7 +35,7 @@ describe('field rules', () => {
 })
 
 describe('the forms against the account store and our account service', () => {
-  let service: RunningAccountService
+  let service: AccountService
   beforeAll(async () => {
     service = await startAccountService()
   })
@@ -43,7 +43,7 @@ describe('the forms against the account store and our account service', () => {
 
   const newStore = (pendingResetToken: string | null = null) => {
     const storage = createAuthStorage({ refreshToken: memoryBackend(new Map()), user: memoryBackend(new Map()) })
-    const store = createAuthStore({ baseUrl: service.origin, storage, launchQuery: () => '' })
+    const store = createAuthStore({ baseUrl: service.baseUrl, storage, launchQuery: () => '' })
     store.setState({ pendingResetToken })
     return store
   }
@@ -164,7 +164,7 @@ describe('the forms against the account store and our account service', () => {
     const unreachable = await startAccountService()
     await unreachable.stop()
     const storage = createAuthStorage({ refreshToken: memoryBackend(new Map()), user: memoryBackend(new Map()) })
-    const store = createAuthStore({ baseUrl: unreachable.origin, storage, launchQuery: () => '' })
+    const store = createAuthStore({ baseUrl: unreachable.baseUrl, storage, launchQuery: () => '' })
     const values = { email: 'mira@example.org', password: 'correct horse' }
     expect(await submitForm(formSpecs.login, values, store.getState())).toBe(false)
     expect(store.getState().authError).toBe(

@@ -23,6 +23,8 @@ const explorer = (page: Page) => page.getByRole('region', { name: 'Opening explo
 const header = (page: Page) => explorer(page).locator('header')
 const moveList = (page: Page) => page.getByRole('region', { name: 'Current Moves Played' })
 const playedMoves = (page: Page) => moveList(page).locator('li').allInnerTexts()
+/** The text of an element, one line per block, as a user reads it. */
+const lines = async (scope: Locator) => (await scope.innerText()).split(/\n+/)
 const shot = (page: Page, name: string) => page.screenshot({ path: path.join(artifacts, `${name}.png`) })
 
 let accounts = 0
@@ -95,7 +97,8 @@ describe('the account screens against our account service', () => {
 
       await accountMenuButton(page, 'Tal').click()
       const menu = page.getByRole('menu')
-      expect(await menu.innerText()).toBe(`${email}\n★ 0 favourites\nView profile\nLog out`)
+      await menu.getByText(email, { exact: true }).waitFor()
+      expect(await menu.getByRole('menuitem').allInnerTexts()).toEqual(['★ 0 favourites', 'View profile', 'Log out'])
       await shot(page, 'account-menu')
       await page.getByRole('menuitem', { name: 'Log out' }).click()
       await button(header(page), 'Sign in').waitFor()
@@ -146,23 +149,26 @@ describe('the account screens against our account service', () => {
   test('the profile groups the favourites by opening; a favourite loads its line onto the board', async () => {
     await withPage(async ({ page, problems }) => {
       await register(page, 'Boris', newEmail())
-      await study(page, 'Sicilian Defense')
-      const unstarred = nextMoves(page).getByRole('button', { name: 'Favourite this variation' })
-      for (const path of [/^\/favorite-variations$/, /^\/favorite-variations$/]) {
-        const added = answered(page, 'POST', path)
-        await unstarred.first().click()
+      await study(page, 'Ruy Lopez')
+      for (const name of ['Berlin Defense', 'Alapin Defense']) {
+        const added = answered(page, 'POST', /^\/favorite-variations$/)
+        await button(nextMoves(page).getByRole('button', { name: new RegExp(`— ${name}`) }), 'Favourite this variation').click()
         await added
       }
-      await study(page, 'Ruy Lopez')
-      await button(openingCard(page, 'Ruy Lopez'), 'Add to favourites').click()
+      await button(explorer(page), '← Browse openings').click()
+      await study(page, 'Sicilian Defense')
+      const added = answered(page, 'POST', /^\/favorites$/)
+      await button(openingCard(page, 'Sicilian Defense'), 'Add to favourites').click()
+      await added
 
       await openProfile(page, 'Boris')
       const profile = dialog(page)
       await profile.getByRole('heading', { name: 'Favourite openings (2)' }).waitFor()
       const groups = profile.getByRole('list').first().locator('> li')
       await expect.poll(() => groups.count()).toBe(2)
-      expect(await groups.nth(0).innerText()).toMatch(/^›\nB20\nSicilian Defense\n2 variations\n★$/)
-      expect(await groups.nth(1).innerText()).toMatch(/^C60\nRuy Lopez\n★$/)
+      // Starred with its first variation, the opening took that variation's ECO code.
+      expect(await lines(groups.nth(0))).toEqual(['›', 'C65', 'Ruy Lopez', '2 variations', '★'])
+      expect(await lines(groups.nth(1))).toEqual(['B20', 'Sicilian Defense', '★'])
       await button(groups.nth(0), 'Expand').click()
       const variations = groups.nth(0).locator('li[role="button"]')
       await expect.poll(() => variations.count()).toBe(2)
@@ -244,7 +250,7 @@ describe('the account screens against our account service', () => {
       await pieceOn(page, 'e2').waitFor()
       await openProfile(page, 'Dmitri')
       const row = dialog(page).getByRole('listitem').filter({ hasText: 'Open game' })
-      expect(await row.innerText()).toBe('Open game\nboth · 2 moves\nLoad\n🗑')
+      expect(await lines(row)).toEqual(['Open game', 'both · 2 moves', 'Load', '🗑'])
       await button(row, 'Load').click()
       await dialog(page).waitFor({ state: 'detached' })
       await expect.poll(() => playedMoves(page)).toEqual(['1. e4 e5'])
@@ -274,8 +280,11 @@ describe('the account screens against our account service', () => {
       await dialog(page).getByText(`If an account exists for ${email}, a reset link is on its way.`).waitFor()
       await shot(page, 'reset-link-sent')
     })
-    const [link] = await accountPage().service.resetLinksFor(email)
-    expect(link).toBeDefined()
+    // The mail's link names the trainer's own page; here the same page is served by the test.
+    const mailed = (await accountPage().service.outbox()).filter((line) => line.startsWith(`${email} `))
+    expect(mailed).toHaveLength(1)
+    const token = new URL(mailed[0]!.split(' ')[1]!).searchParams.get('reset_token')
+    expect(token).toBeTruthy()
 
     await withPage(async ({ page }) => {
       const reset = dialog(page)
@@ -297,7 +306,7 @@ describe('the account screens against our account service', () => {
       await dialog(page).getByLabel('Password').fill('second password')
       await button(dialog(page), 'Sign in').click()
       await accountMenuButton(page, 'Elena').waitFor()
-    }, new URL(link!).pathname + new URL(link!).search)
+    }, `/?reset_token=${encodeURIComponent(token!)}`)
   })
 
   // Last: it stops the suite's service.
@@ -310,9 +319,9 @@ describe('the account screens against our account service', () => {
       await page.keyboard.press('Escape')
       await dialog(page).waitFor({ state: 'detached' })
 
-      await dragMoves(page, ['e2e4', 'c7c5'])
-      await expect.poll(() => playedMoves(page)).toEqual(['1. e4 c5'])
-      await openingCard(page, 'Sicilian Defense').waitFor()
+      await study(page, 'Sicilian Defense')
+      await dragMoves(page, ['e2e4'])
+      await expect.poll(() => playedMoves(page)).toEqual(['1. e4'])
       // A guest's star asks for a sign-in and changes nothing.
       await button(openingCard(page, 'Sicilian Defense'), 'Add to favourites').click()
       await dialog(page).getByRole('heading', { name: 'Sign in' }).waitFor()

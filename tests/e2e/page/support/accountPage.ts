@@ -4,7 +4,7 @@ import path from 'node:path'
 import type { Browser, BrowserContext, Page } from 'playwright-core'
 import { build } from 'vite'
 import { afterAll, beforeAll } from 'vitest'
-import { startAccountService, type RunningAccountService } from '../../../../page/testing'
+import { startAccountService, type AccountService } from './accountService'
 import { pieceOn } from './board'
 import { watchProblems } from './browser'
 import { serveStatic, type StaticServer } from './staticServer'
@@ -12,7 +12,7 @@ import { serveStatic, type StaticServer } from './staticServer'
 export interface AccountPage {
   /** The page's own origin, where it is served as the shell serves it. */
   origin: string
-  service: RunningAccountService
+  service: AccountService
 }
 
 /** Builds the whole page, as the product is built, against the given account service. */
@@ -36,18 +36,17 @@ async function buildPageAgainst(serviceOrigin: string, folder: string): Promise<
 
 /**
  * For the suite that calls this: our account service on 127.0.0.1 and the page built against it,
- * served on an origin the service admits, its reset links pointing at the page. Both stop after
- * the suite.
+ * served on an origin the service admits. Both stop after the suite.
  */
 export function accountPageForSuite(): () => AccountPage {
   let folder = ''
   let server: StaticServer | undefined
-  let service: RunningAccountService | undefined
+  let service: AccountService | undefined
   beforeAll(async () => {
     folder = await mkdtemp(path.join(tmpdir(), 'account-page-'))
-    server = await serveStatic(folder, { connectSources: () => [service!.origin] })
-    service = await startAccountService({ origins: [server.origin], pageUrl: `${server.origin}/` })
-    await buildPageAgainst(service.origin, folder)
+    server = await serveStatic(folder, { connectSource: () => service!.baseUrl })
+    service = await startAccountService({ origins: [server.origin] })
+    await buildPageAgainst(service.baseUrl, folder)
   })
   afterAll(async () => {
     await service?.stop()
