@@ -73,7 +73,8 @@ const openingCard = (page: Page, name: string) =>
   explorer(page).locator('section', { has: page.getByRole('heading', { name: `Opening Book for: ${name}` }) })
 const nextMoves = (page: Page) => explorer(page).getByRole('region', { name: 'Next book moves' })
 
-describe('the account screens against our account service', () => {
+// Every flow signs in at least once, and each sign-in costs the service a password hash.
+describe('the account screens against our account service', { timeout: 120_000 }, () => {
   test('register, sign out, then sign in again', async () => {
     await withPage(async ({ page, problems }) => {
       const email = newEmail()
