@@ -1,25 +1,23 @@
 import { bookStore } from '../board'
 import { authStore, useAuthStore } from './authStore'
+import { ProfileSection } from './look'
 import type { CustomOpening } from './records'
 
 /** The user's custom openings: load one onto the board, or delete it at once. */
 export function ProfileCustomOpenings() {
   const customOpenings = useAuthStore((state) => state.customOpenings)
   return (
-    <section aria-labelledby="profile-custom" className="flex flex-col gap-2">
-      <h3 id="profile-custom" className="font-semibold text-slate-100">
-        Custom openings ({customOpenings.length})
-      </h3>
-      {customOpenings.length === 0 ? (
-        <p className="text-sm text-slate-400 italic">No custom openings yet.</p>
-      ) : (
-        <ul className="flex flex-col gap-1">
-          {customOpenings.map((opening) => (
-            <CustomOpeningRow key={opening.id} opening={opening} />
-          ))}
-        </ul>
-      )}
-    </section>
+    <ProfileSection
+      id="profile-custom"
+      heading={`Custom openings (${customOpenings.length})`}
+      emptyText={customOpenings.length === 0 ? 'No custom openings yet.' : null}
+    >
+      <ul className="flex flex-col gap-1">
+        {customOpenings.map((opening) => (
+          <CustomOpeningRow key={opening.id} opening={opening} />
+        ))}
+      </ul>
+    </ProfileSection>
   )
 }
 

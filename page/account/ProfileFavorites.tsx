@@ -2,7 +2,7 @@ import type { KeyboardEvent, MouseEvent } from 'react'
 import { bookStore } from '../board'
 import { authStore, useAuthStore } from './authStore'
 import { groupFavoritesByOpening, type FavoriteGroup } from './favoriteGroups'
-import { EcoChip } from './look'
+import { EcoChip, ProfileSection } from './look'
 
 /** Loads a book line onto the main board, without waiting, and leaves the profile. */
 function loadLine(id: number) {
@@ -53,31 +53,26 @@ export function ProfileFavorites({
   }
 
   return (
-    <section aria-labelledby="profile-favourites" className="flex flex-col gap-2">
-      <h3 id="profile-favourites" className="font-semibold text-slate-100">
-        Favourite openings ({groups.length})
-      </h3>
-      {groups.length === 0 ? (
-        <p className="text-sm text-slate-400 italic">No favourites yet — tap the ★ on an opening or variation to save it.</p>
-      ) : (
-        <>
-          <p className="text-xs text-slate-400">
-            Click a favourite to load it on the board and practise. Expand an opening with “›” to see its saved
-            variations.
-          </p>
-          <ul className="flex flex-col gap-1">
-            {groups.map((group) => (
-              <FavoriteGroupRow
-                key={group.openingId}
-                group={group}
-                expanded={expanded.has(group.openingId)}
-                onToggleExpanded={() => toggleExpanded(group.openingId)}
-              />
-            ))}
-          </ul>
-        </>
-      )}
-    </section>
+    <ProfileSection
+      id="profile-favourites"
+      heading={`Favourite openings (${groups.length})`}
+      emptyText={groups.length === 0 ? 'No favourites yet — tap the ★ on an opening or variation to save it.' : null}
+    >
+      <p className="text-xs text-slate-400">
+        Click a favourite to load it on the board and practise. Expand an opening with “›” to see its saved
+        variations.
+      </p>
+      <ul className="flex flex-col gap-1">
+        {groups.map((group) => (
+          <FavoriteGroupRow
+            key={group.openingId}
+            group={group}
+            expanded={expanded.has(group.openingId)}
+            onToggleExpanded={() => toggleExpanded(group.openingId)}
+          />
+        ))}
+      </ul>
+    </ProfileSection>
   )
 }
 

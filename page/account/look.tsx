@@ -70,3 +70,26 @@ export function EcoChip({ eco }: { eco: string }) {
 
 export const textButtonClass =
   'rounded-md bg-slate-800 px-3 py-1.5 text-sm text-slate-200 hover:bg-slate-700 disabled:cursor-not-allowed disabled:opacity-40'
+
+/** A titled list of the profile, with the italic text it shows while the list is empty. */
+export function ProfileSection({
+  id,
+  heading,
+  emptyText,
+  children,
+}: {
+  id: string
+  heading: string
+  /** Shown instead of the children while the list is empty; null while it has entries. */
+  emptyText: string | null
+  children: ReactNode
+}) {
+  return (
+    <section aria-labelledby={id} className="flex flex-col gap-2">
+      <h3 id={id} className="font-semibold text-slate-100">
+        {heading}
+      </h3>
+      {emptyText !== null ? <p className="text-sm text-slate-400 italic">{emptyText}</p> : children}
+    </section>
+  )
+}
