@@ -7,6 +7,8 @@ import { defineConfig } from 'vitest/config'
 
 // The engine's WebAssembly module is built by CMake (see the Makefile) into this folder.
 const engineDir = path.resolve(process.env.WASM_DIR ?? 'build/wasm', 'engine/wasm')
+/** Where the page's modules find the engine; tests that read page modules in Node use it too. */
+export const engineAlias = { '@engine': engineDir }
 
 // Files the native build generates and the page ships as they are, under fixed names.
 const generatedAssets = [
@@ -54,7 +56,7 @@ export default defineConfig(({ command }) => ({
   define: accountServiceDefines(command),
   plugins: [react(), tailwindcss(), generatedAssetsPlugin()],
   build: { outDir: '../dist', emptyOutDir: true },
-  resolve: { alias: { '@engine': engineDir } },
+  resolve: { alias: engineAlias },
   test: {
     root: '.',
     include: ['page/**/*.test.ts'],

@@ -24,3 +24,8 @@ export {
   type AuthStorage,
   type StorageBackend,
 } from './sessionStorage'
+export { AccountButton, AccountMenu } from './AccountButton'
+export { AuthDialog } from './AuthDialog'
+export { FavoriteOpeningButton, FavoriteVariationButton } from './FavoriteButtons'
+export { ProfileDialog } from './ProfileDialog'
+export { SaveCustomOpeningButton } from './SaveCustomOpeningButton'

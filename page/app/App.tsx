@@ -1,3 +1,4 @@
+import { AuthDialog, ProfileDialog } from '../account'
 import { PracticeDialog } from '../practice'
 import { ErrorBoundary } from './ErrorBoundary'
 import { MainLayout } from './MainLayout'
@@ -6,6 +7,8 @@ export function App() {
   return (
     <ErrorBoundary>
       <MainLayout />
+      <AuthDialog />
+      <ProfileDialog />
       <PracticeDialog />
     </ErrorBoundary>
   )

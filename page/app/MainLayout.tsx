@@ -1,5 +1,5 @@
 import { useEffect } from 'react'
-import { useAuthStore } from '../account'
+import { SaveCustomOpeningButton, useAuthStore } from '../account'
 import { BoardControls, ChessBoardPanel, MoveListPanel, useBookStore } from '../board'
 import { ExplorerPanel, ExplorerSlotsProvider } from '../explorer'
 import { explorerSlots } from './explorerSlots'
@@ -28,7 +28,7 @@ export function MainLayout() {
       >
         <ChessBoardPanel />
         <BoardControls />
-        {/* The button that saves the line on the board as a custom opening goes here. */}
+        <SaveCustomOpeningButton />
         <MoveListPanel />
       </section>
       <section aria-label="Opening explorer" className="min-w-0 flex-1 overflow-hidden">
@@ -36,7 +36,6 @@ export function MainLayout() {
           <ExplorerPanel />
         </ExplorerSlotsProvider>
       </section>
-      {/* The page-level dialogs, each mounted once: practice, account, profile. */}
     </div>
   )
 }

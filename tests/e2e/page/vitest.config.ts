@@ -1,11 +1,13 @@
 import { fileURLToPath } from 'node:url'
 import { defineConfig } from 'vitest/config'
-import { accountServiceDefines } from '../../../vite.config.ts'
+import { accountServiceDefines, engineAlias } from '../../../vite.config.ts'
 
 // The page's browser tests: the built page (dist/) in Debian's Chromium.
 export default defineConfig({
   // The account module read by tests running in Node needs the build settings the page has.
   define: accountServiceDefines('serve'),
+  // The account module's screens reach the engine through the board and book modules.
+  resolve: { alias: engineAlias },
   test: {
     root: fileURLToPath(new URL('../../..', import.meta.url)),
     include: ['tests/e2e/page/**/*.e2e.ts'],

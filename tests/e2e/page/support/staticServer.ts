@@ -44,8 +44,9 @@ export interface StaticServer {
  */
 export async function serveStatic(root: string, options: StaticServerOptions = {}): Promise<StaticServer> {
   const folder = path.resolve(root)
-  const hashes = await scriptHashes(folder)
-  const policy = () => contentSecurityPolicy(hashes, options.connectSource?.())
+  // Read at the first answer: a test may build the page into the folder after this server starts.
+  let hashes: Promise<string> | undefined
+  const policy = async () => contentSecurityPolicy(await (hashes ??= scriptHashes(folder)), options.connectSource?.())
   const missing = new Set(options.missing ?? [])
 
   const server = createServer((request, response) => {
@@ -54,7 +55,7 @@ export async function serveStatic(root: string, options: StaticServerOptions = {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found')
       return
     }
-    void answer(response, folder, pathname, policy())
+    void policy().then((text) => answer(response, folder, pathname, text))
   })
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve))
   const { port } = server.address() as AddressInfo
