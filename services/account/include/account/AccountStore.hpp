@@ -1,0 +1,90 @@
+// Users, sessions and their saved openings in one SQLite file. Every call is one transaction, so
+// a call that returned is on disk. Thread-safe: calls are serialised.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "account/Database.hpp"
+#include "account/Records.hpp"
+#include "account/Validation.hpp"
+
+namespace vevuru::account {
+
+struct TokenPair {
+  std::string accessToken;
+  std::string refreshToken;
+};
+
+struct Session {
+  User user;
+  TokenPair tokens;
+};
+
+struct Credentials {
+  std::string userId;
+  std::string passwordHash;
+};
+
+// A fresh password-reset token and the address it goes to.
+struct ResetGrant {
+  std::string email;
+  std::string token;
+};
+
+class AccountStore {
+ public:
+  AccountStore(const std::filesystem::path& file, std::chrono::seconds accessTokenLifetime);
+
+  // Fails with 409 "email_taken" when the address is in use.
+  Session createUser(const Registration& registration, const std::string& passwordHash);
+  std::optional<Credentials> credentials(std::string_view email);
+  Session openSession(const std::string& userId);
+  // Spends the refresh token for a new pair. A token spent before revokes its whole session.
+  TokenPair refresh(std::string_view refreshToken);
+  // Ends the session of the token; an unknown token changes nothing.
+  void closeSession(std::string_view refreshToken);
+  // The user whose live access token this is; 401 otherwise.
+  std::string userOfAccessToken(std::string_view accessToken);
+
+  User user(const std::string& userId);
+  User updateProfile(const std::string& userId, const ProfilePatch& patch);
+
+  // Nothing when no account has this address.
+  std::optional<ResetGrant> createResetToken(std::string_view email);
+  // Fails with 400 "invalid_reset_token" unless the token is unused and unexpired.
+  void checkResetToken(std::string_view token);
+  // Sets the password, spends the token and ends every session of the user.
+  void resetPassword(std::string_view token, const std::string& passwordHash);
+
+  std::vector<Favorite> favorites(const std::string& userId);
+  // Adding an opening that is already a favourite gives the existing entry.
+  Favorite addFavorite(const std::string& userId, const OpeningRef& opening);
+  void removeFavorite(const std::string& userId, std::int64_t openingId);
+
+  std::vector<FavoriteVariation> favoriteVariations(const std::string& userId);
+  // Also makes the variation's opening a favourite when it is not one yet.
+  FavoriteVariation addFavoriteVariation(const std::string& userId, const VariationRef& variation);
+  void removeFavoriteVariation(const std::string& userId, std::int64_t variationId);
+
+  std::vector<CustomOpening> customOpenings(const std::string& userId);
+  CustomOpening addCustomOpening(const std::string& userId, const CustomLine& line);
+  void removeCustomOpening(const std::string& userId, std::string_view id);
+
+ private:
+  TokenPair issueTokens(const std::string& sessionId, Millis now);
+  User readUser(const std::string& userId);
+  std::optional<Favorite> findFavorite(const std::string& userId, std::int64_t openingId);
+  Favorite insertFavorite(const std::string& userId, const OpeningRef& opening, Millis now);
+
+  std::mutex mutex_;
+  Database db_;
+  std::chrono::milliseconds accessTokenLifetime_;
+};
+
+}  // namespace vevuru::account

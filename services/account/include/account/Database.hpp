@@ -1,0 +1,84 @@
+// A small SQLite layer: one connection, statements with bound parameters only, transactions.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vevuru::account {
+
+// A statement parameter: text, integer or NULL.
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string_view>;
+
+class Statement {
+ public:
+  Statement(sqlite3* db, std::string_view sql);
+  ~Statement();
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&&) = delete;
+
+  // Binds the parameters ?1, ?2, ... in order; used as db.prepare("...").bind(a, b).run().
+  template <class... Values>
+  Statement bind(const Values&... values) && {
+    int index = 0;
+    (bindOne(++index, SqlValue(values)), ...);
+    return std::move(*this);
+  }
+
+  // Steps to the next row; false when there is none.
+  bool next();
+  // Runs a statement that gives no rows.
+  void run();
+
+  std::string text(int column) const;
+  std::optional<std::string> optionalText(int column) const;
+  std::int64_t integer(int column) const;
+
+ private:
+  void bindOne(int index, const SqlValue& value);
+
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+class Database {
+ public:
+  // Opens (or creates) the file in WAL mode with full synchronisation: a committed transaction
+  // survives the process being killed.
+  explicit Database(const std::filesystem::path& file);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+  // Runs SQL text without parameters (schema changes).
+  void execute(const std::string& sql);
+  // Rows changed by the last statement.
+  int changes() const;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// BEGIN IMMEDIATE on construction; rolled back unless commit() was called.
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+}  // namespace vevuru::account

@@ -1,0 +1,32 @@
+// A request that cannot be served: the HTTP status and the `{error, code}` body it is answered
+// with.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace vevuru::account {
+
+class RequestFailure : public std::runtime_error {
+ public:
+  RequestFailure(int status, std::string code, const std::string& sentence)
+      : std::runtime_error(sentence), status_(status), code_(std::move(code)) {}
+
+  int status() const { return status_; }
+  const std::string& code() const { return code_; }
+
+ private:
+  int status_;
+  std::string code_;
+};
+
+// The common kinds, so that every caller words them alike.
+inline RequestFailure invalidInput(std::string code, const std::string& sentence) {
+  return {400, std::move(code), sentence};
+}
+inline RequestFailure unauthorized(std::string code, const std::string& sentence) {
+  return {401, std::move(code), sentence};
+}
+inline RequestFailure notFound(const std::string& sentence) { return {404, "not_found", sentence}; }
+
+}  // namespace vevuru::account

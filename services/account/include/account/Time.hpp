@@ -1,0 +1,16 @@
+// Wall-clock time as the service stores it (milliseconds since 1970) and shows it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vevuru::account {
+
+using Millis = std::int64_t;
+
+Millis nowMillis();
+
+// ISO 8601 in UTC with milliseconds and "Z", e.g. "2026-12-16T09:58:24.123Z".
+std::string isoTime(Millis millis);
+
+}  // namespace vevuru::account

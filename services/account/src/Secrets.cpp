@@ -1,0 +1,79 @@
+#include "account/Secrets.hpp"
+
+#include <sodium.h>
+
+#include <semaphore>
+#include <stdexcept>
+#include <thread>
+
+namespace vevuru::account {
+namespace {
+
+// Argon2id at libsodium's interactive cost takes 64 MiB per hash: a burst of sign-ins must not
+// take more memory than a handful of hashes.
+std::counting_semaphore<>& hashingSlots() {
+  static std::counting_semaphore<> slots(std::max(1u, std::thread::hardware_concurrency()));
+  return slots;
+}
+
+class HashingSlot {
+ public:
+  HashingSlot() { hashingSlots().acquire(); }
+  ~HashingSlot() { hashingSlots().release(); }
+  HashingSlot(const HashingSlot&) = delete;
+  HashingSlot& operator=(const HashingSlot&) = delete;
+};
+
+}  // namespace
+
+void initSecrets() {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+}
+
+std::string randomToken() {
+  unsigned char bytes[32];
+  randombytes_buf(bytes, sizeof bytes);
+  constexpr int kVariant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
+  std::string text(sodium_base64_ENCODED_LEN(sizeof bytes, kVariant), '\0');
+  sodium_bin2base64(text.data(), text.size(), bytes, sizeof bytes, kVariant);
+  text.resize(text.find('\0'));
+  sodium_memzero(bytes, sizeof bytes);
+  return text;
+}
+
+std::string randomId() {
+  unsigned char bytes[16];
+  randombytes_buf(bytes, sizeof bytes);
+  std::string text(sizeof bytes * 2 + 1, '\0');
+  sodium_bin2hex(text.data(), text.size(), bytes, sizeof bytes);
+  text.pop_back();
+  return text;
+}
+
+std::string tokenDigest(std::string_view token) {
+  unsigned char digest[crypto_generichash_BYTES];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()),
+                     token.size(), nullptr, 0);
+  std::string text(sizeof digest * 2 + 1, '\0');
+  sodium_bin2hex(text.data(), text.size(), digest, sizeof digest);
+  text.pop_back();
+  return text;
+}
+
+std::string hashPassword(std::string_view password) {
+  HashingSlot slot;
+  char hash[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    throw std::runtime_error("out of memory while hashing a password");
+  }
+  return hash;
+}
+
+bool passwordMatches(std::string_view hash, std::string_view password) {
+  HashingSlot slot;
+  const std::string terminated(hash);
+  return crypto_pwhash_str_verify(terminated.c_str(), password.data(), password.size()) == 0;
+}
+
+}  // namespace vevuru::account
