@@ -9,8 +9,12 @@
 namespace vevuru::account {
 namespace {
 
-// Argon2id at libsodium's interactive cost takes 64 MiB per hash: a burst of sign-ins must not
-// take more memory than a handful of hashes.
+// Argon2id with 2 passes over 19 MiB, the usual minimum for password storage; libsodium's
+// "interactive" 64 MiB take half a second per sign-in on a small server.
+constexpr unsigned long long kHashPasses = 2;
+constexpr std::size_t kHashMemoryBytes = 19 * 1024 * 1024;
+
+// A burst of sign-ins must not take more memory than one hash per processor.
 std::counting_semaphore<>& hashingSlots() {
   static std::counting_semaphore<> slots(std::max(1u, std::thread::hardware_concurrency()));
   return slots;
@@ -63,8 +67,8 @@ std::string tokenDigest(std::string_view token) {
 std::string hashPassword(std::string_view password) {
   HashingSlot slot;
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+  if (crypto_pwhash_str_alg(hash, password.data(), password.size(), kHashPasses, kHashMemoryBytes,
+                            crypto_pwhash_ALG_ARGON2ID13) != 0) {
     throw std::runtime_error("out of memory while hashing a password");
   }
   return hash;

@@ -1,0 +1,208 @@
+// Sessions: access-token expiry, refresh-token rotation and reuse, sign-out, password reset and
+// the rate limits of sign-in and reset requests.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ApiClient.hpp"
+#include "ServiceProcess.hpp"
+#include "TempDir.hpp"
+
+namespace vevuru::account::testing {
+namespace {
+
+using nlohmann::json;
+
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> list;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) list.push_back(line);
+  return list;
+}
+
+ApiReply refresh(ApiClient& api, const std::string& refreshToken) {
+  return api.post("/auth/refresh", {{"refreshToken", refreshToken}});
+}
+
+TEST(SessionTest, AnAccessTokenExpiresAndARefreshRenewsIt) {
+  TempDir data;
+  ServiceProcess service(data.path(), {"--access-ttl", "2"});
+  ApiClient api(service.url());
+  const SignedIn session = api.signUp(uniqueEmail());
+  EXPECT_EQ(api.get("/auth/me", session.accessToken).status, 200);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  const ApiReply expired = api.get("/favorites", session.accessToken);
+  EXPECT_EQ(expired.status, 401);
+  EXPECT_EQ(expired.code(), "unauthorized");
+
+  const ApiReply renewed = refresh(api, session.refreshToken);
+  ASSERT_EQ(renewed.status, 200);
+  EXPECT_EQ(api.get("/favorites", renewed.body.at("accessToken")).status, 200);
+}
+
+TEST(SessionTest, RefreshRotatesAndASpentTokenEndsTheWholeSession) {
+  TempDir data;
+  ServiceProcess service(data.path());
+  ApiClient api(service.url());
+  const std::string email = uniqueEmail();
+  const SignedIn first = api.signUp(email);
+  const SignedIn second = api.signIn(email);
+
+  const ApiReply rotated = refresh(api, first.refreshToken);
+  ASSERT_EQ(rotated.status, 200);
+  const std::string newAccess = rotated.body.at("accessToken");
+  const std::string newRefresh = rotated.body.at("refreshToken");
+  EXPECT_NE(newRefresh, first.refreshToken);
+  EXPECT_NE(newAccess, first.accessToken);
+  EXPECT_EQ(api.get("/auth/me", newAccess).status, 200);
+
+  const ApiReply reused = refresh(api, first.refreshToken);
+  EXPECT_EQ(reused.status, 401);
+  EXPECT_EQ(reused.code(), "refresh_token_reused");
+  struct Case {
+    const char* name;
+    int status;
+    ApiReply reply;
+  };
+  const std::vector<Case> cases = {
+      {"the newest refresh token", 401, refresh(api, newRefresh)},
+      {"the newest access token", 401, api.get("/auth/me", newAccess)},
+      {"the first access token", 401, api.get("/auth/me", first.accessToken)},
+      {"another session's access token", 200, api.get("/auth/me", second.accessToken)},
+      {"another session's refresh token", 200, refresh(api, second.refreshToken)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.reply.status, c.status) << c.name;
+}
+
+TEST(SessionTest, SignOutEndsOnlyItsOwnSession) {
+  TempDir data;
+  ServiceProcess service(data.path());
+  ApiClient api(service.url());
+  const std::string email = uniqueEmail();
+  const SignedIn leaving = api.signUp(email);
+  const SignedIn staying = api.signIn(email);
+
+  EXPECT_EQ(api.post("/auth/logout", {{"refreshToken", leaving.refreshToken}}).status, 204);
+  EXPECT_EQ(api.get("/auth/me", leaving.accessToken).status, 401);
+  EXPECT_EQ(refresh(api, leaving.refreshToken).status, 401);
+  EXPECT_EQ(api.get("/auth/me", staying.accessToken).status, 200);
+  EXPECT_EQ(refresh(api, staying.refreshToken).status, 200);
+}
+
+TEST(SessionTest, APasswordIsResetOnceThroughTheLinkInTheOutbox) {
+  TempDir data;
+  const std::string pageUrl = "http://127.0.0.1:5173/index.html";
+  ServiceProcess service(data.path(), {"--page-url", pageUrl});
+  ApiClient api(service.url());
+  const std::string email = uniqueEmail();
+  const SignedIn before = api.signUp(email);
+  const std::filesystem::path outbox = data.path() / "outbox.txt";
+
+  EXPECT_EQ(api.post("/auth/forgot-password", {{"email", uniqueEmail()}}).status, 204);
+  EXPECT_FALSE(std::filesystem::exists(outbox)) << "no message for an unknown address";
+  ASSERT_EQ(api.post("/auth/forgot-password", {{"email", email}}).status, 204);
+  ASSERT_EQ(api.post("/auth/forgot-password", {{"email", email}}).status, 204);
+  const std::vector<std::string> messages = lines(readFile(outbox));
+  ASSERT_EQ(messages.size(), 2u);
+  const std::string prefix = email + " " + pageUrl + "?reset_token=";
+  for (const std::string& message : messages) ASSERT_TRUE(message.starts_with(prefix)) << message;
+  const std::string older = messages[0].substr(prefix.size());
+  const std::string token = messages[1].substr(prefix.size());
+  EXPECT_GE(token.size(), 43u) << "at least 256 bits";
+
+  const json reset = {{"token", token}, {"password", "battery staple"}};
+  EXPECT_EQ(api.post("/auth/reset-password", reset).status, 204);
+  struct Case {
+    const char* name;
+    ApiReply reply;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"the same link again", api.post("/auth/reset-password", reset), 400},
+      {"the older link",
+       api.post("/auth/reset-password", {{"token", older}, {"password", "x y z w v"}}), 400},
+      {"the old password",
+       api.post("/auth/login", {{"email", email}, {"password", "correct horse"}}), 401},
+      {"a session from before", refresh(api, before.refreshToken), 401},
+      {"an access token from before", api.get("/auth/me", before.accessToken), 401},
+      {"the new password",
+       api.post("/auth/login", {{"email", email}, {"password", "battery staple"}}), 200},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.reply.status, c.status) << c.name;
+}
+
+TEST(SessionTest, SignInAndResetRequestsAreLimitedPerAddress) {
+  TempDir data;
+  ServiceProcess service(data.path());
+  ApiClient api(service.url());
+  struct Case {
+    const char* name;
+    const char* path;
+    std::size_t admitted;
+    int status;  // of an admitted request
+    json (*body)(const std::string& email);
+  };
+  const std::vector<Case> cases = {
+      {"sign-in", "/auth/login", 20, 401,
+       [](const std::string& email) {
+         return json{{"email", email}, {"password", "wrong horse"}};
+       }},
+      {"reset link", "/auth/forgot-password", 5, 204,
+       [](const std::string& email) {
+         return json{{"email", email}};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string email = uniqueEmail();
+    api.signUp(email);
+    for (std::size_t i = 0; i < c.admitted; ++i) {
+      ASSERT_EQ(api.post(c.path, c.body(email)).status, c.status) << "attempt " << i + 1;
+    }
+    const ApiReply refused = api.post(c.path, c.body(email));
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.code(), "too_many_requests");
+    EXPECT_EQ(api.post(c.path, c.body("PLAYER" + email.substr(6))).status, 429)
+        << "the same address in capitals";
+    EXPECT_EQ(api.post(c.path, c.body(uniqueEmail())).status, c.status)
+        << "another address is not limited";
+  }
+}
+
+TEST(SessionTest, TheLogNamesNoSecret) {
+  TempDir data;
+  const std::filesystem::path log = data.path() / "service.log";
+  std::vector<std::string> secrets = {"correct horse", "battery staple"};
+  {
+    ServiceProcess service(data.path(), {}, log);
+    ApiClient api(service.url());
+    const std::string email = uniqueEmail();
+    const SignedIn session = api.signUp(email);
+    const ApiReply rotated = refresh(api, session.refreshToken);
+    api.post("/auth/forgot-password", {{"email", email}});
+    const std::string link = readFile(data.path() / "outbox.txt");
+    const std::string token = link.substr(link.find("reset_token=") + 12, 43);
+    api.post("/auth/reset-password", {{"token", token}, {"password", "battery staple"}});
+    api.get("/auth/me?token=" + session.accessToken, "");
+    secrets.insert(secrets.end(),
+                   {session.accessToken, session.refreshToken, token,
+                    rotated.body.at("accessToken"), rotated.body.at("refreshToken")});
+  }
+  const std::string text = readFile(log);
+  EXPECT_NE(text.find("POST /auth/reset-password 204"), std::string::npos) << text;
+  for (const std::string& secret : secrets) EXPECT_EQ(text.find(secret), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vevuru::account::testing
