@@ -1,5 +1,7 @@
 #include "account/Service.hpp"
 
+#include <sys/socket.h>
+
 #include <iostream>
 
 #include "account/RequestFailure.hpp"
@@ -65,6 +67,12 @@ AccountService::AccountService(const Options& options)
   server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   server_->set_payload_max_length(kMaxBodyBytes);
   server_->set_keep_alive_max_count(kRequestsPerConnection);
+  // The library's default adds SO_REUSEPORT, with which a second service would share the port
+  // unnoticed; a taken port must fail the start instead.
+  server_->set_socket_options([](int socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
     router_.serve(request, response);
   };

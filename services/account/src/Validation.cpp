@@ -59,11 +59,10 @@ std::string text(const json& body, const char* key, const char* code, const char
 std::int64_t bookId(const json& body, const char* key, const char* code, const char* sentence) {
   const json& value = field(body, key, code, sentence);
   if (!value.is_number_integer()) throw invalidInput(code, sentence);
-  if (value.is_number_unsigned()) {
-    if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxBookId)) {
-      throw invalidInput(code, sentence);
-    }
-    return static_cast<std::int64_t>(value.get<std::uint64_t>());
+  // The reader keeps a non-negative number unsigned; one beyond the int64 range stays out.
+  if (value.is_number_unsigned() &&
+      value.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxBookId)) {
+    throw invalidInput(code, sentence);
   }
   const auto id = value.get<std::int64_t>();
   if (id < 1 || id > kMaxBookId) throw invalidInput(code, sentence);
