@@ -30,7 +30,7 @@ std::vector<std::string> movesFromText(const std::string& text) {
 
 AccountStore::AccountStore(const std::filesystem::path& file,
                            std::chrono::seconds accessTokenLifetime)
-    : db_(file), accessTokenLifetime_(accessTokenLifetime) {
+    : db_(file), readers_(file), accessTokenLifetime_(accessTokenLifetime) {
   migrate(db_);
 }
 
@@ -45,10 +45,10 @@ TokenPair AccountStore::issueTokens(const std::string& sessionId, Millis now) {
   return tokens;
 }
 
-User AccountStore::readUser(const std::string& userId) {
-  auto row = db_.prepare(
-                    "SELECT id, email, display_name, avatar_url, subscription_status, "
-                    "email_verified FROM users WHERE id = ?1")
+User AccountStore::readUser(Database& db, const std::string& userId) {
+  auto row = db.prepare(
+                   "SELECT id, email, display_name, avatar_url, subscription_status, "
+                   "email_verified FROM users WHERE id = ?1")
                  .bind(userId);
   if (!row.next()) throw unauthorized("unauthorized", "Please sign in again.");
   return {row.text(0),         row.text(1), row.text(2),
@@ -57,7 +57,7 @@ User AccountStore::readUser(const std::string& userId) {
 
 Session AccountStore::createUser(const Registration& registration,
                                  const std::string& passwordHash) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   const std::string key = emailKey(registration.email);
   auto existing = db_.prepare("SELECT 1 FROM users WHERE email_key = ?1").bind(key);
@@ -75,34 +75,34 @@ Session AccountStore::createUser(const Registration& registration,
   db_.prepare("INSERT INTO sessions (id, user_id, created_at) VALUES (?1, ?2, ?3)")
       .bind(sessionId, userId, now)
       .run();
-  Session session{readUser(userId), issueTokens(sessionId, now)};
+  Session session{readUser(db_, userId), issueTokens(sessionId, now)};
   transaction.commit();
   return session;
 }
 
 std::optional<Credentials> AccountStore::credentials(std::string_view email) {
-  std::lock_guard lock(mutex_);
+  ReadConnections::Lease db = readers_.acquire();
   auto row =
-      db_.prepare("SELECT id, password_hash FROM users WHERE email_key = ?1").bind(emailKey(email));
+      db->prepare("SELECT id, password_hash FROM users WHERE email_key = ?1").bind(emailKey(email));
   if (!row.next()) return std::nullopt;
   return Credentials{row.text(0), row.text(1)};
 }
 
 Session AccountStore::openSession(const std::string& userId) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   const std::string sessionId = randomId();
   const Millis now = nowMillis();
   db_.prepare("INSERT INTO sessions (id, user_id, created_at) VALUES (?1, ?2, ?3)")
       .bind(sessionId, userId, now)
       .run();
-  Session session{readUser(userId), issueTokens(sessionId, now)};
+  Session session{readUser(db_, userId), issueTokens(sessionId, now)};
   transaction.commit();
   return session;
 }
 
 TokenPair AccountStore::refresh(std::string_view refreshToken) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   const Millis now = nowMillis();
   auto row = db_.prepare(
@@ -135,7 +135,7 @@ TokenPair AccountStore::refresh(std::string_view refreshToken) {
 }
 
 void AccountStore::closeSession(std::string_view refreshToken) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   auto row = db_.prepare("SELECT session_id FROM refresh_tokens WHERE digest = ?1")
                  .bind(tokenDigest(refreshToken));
@@ -149,22 +149,22 @@ void AccountStore::closeSession(std::string_view refreshToken) {
 }
 
 std::string AccountStore::userOfAccessToken(std::string_view accessToken) {
-  std::lock_guard lock(mutex_);
-  auto row = db_.prepare(
-                    "SELECT s.user_id FROM access_tokens a JOIN sessions s ON s.id = a.session_id "
-                    "WHERE a.digest = ?1 AND a.expires_at > ?2 AND s.revoked_at IS NULL")
+  ReadConnections::Lease db = readers_.acquire();
+  auto row = db->prepare(
+                   "SELECT s.user_id FROM access_tokens a JOIN sessions s ON s.id = a.session_id "
+                   "WHERE a.digest = ?1 AND a.expires_at > ?2 AND s.revoked_at IS NULL")
                  .bind(tokenDigest(accessToken), nowMillis());
   if (!row.next()) throw unauthorized("unauthorized", "Please sign in again.");
   return row.text(0);
 }
 
 User AccountStore::user(const std::string& userId) {
-  std::lock_guard lock(mutex_);
-  return readUser(userId);
+  ReadConnections::Lease db = readers_.acquire();
+  return readUser(*db, userId);
 }
 
 User AccountStore::updateProfile(const std::string& userId, const ProfilePatch& patch) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   if (patch.field == ProfilePatch::Field::DisplayName) {
     db_.prepare("UPDATE users SET display_name = ?2 WHERE id = ?1")
@@ -175,13 +175,13 @@ User AccountStore::updateProfile(const std::string& userId, const ProfilePatch& 
   } else {
     db_.prepare("UPDATE users SET avatar_url = NULL WHERE id = ?1").bind(userId).run();
   }
-  User updated = readUser(userId);
+  User updated = readUser(db_, userId);
   transaction.commit();
   return updated;
 }
 
 std::optional<ResetGrant> AccountStore::createResetToken(std::string_view email) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   auto row = db_.prepare("SELECT id, email FROM users WHERE email_key = ?1").bind(emailKey(email));
   if (!row.next()) return std::nullopt;
@@ -194,16 +194,16 @@ std::optional<ResetGrant> AccountStore::createResetToken(std::string_view email)
 }
 
 void AccountStore::checkResetToken(std::string_view token) {
-  std::lock_guard lock(mutex_);
-  auto row = db_.prepare(
-                    "SELECT 1 FROM reset_tokens WHERE digest = ?1 AND used_at IS NULL "
-                    "AND expires_at > ?2")
+  ReadConnections::Lease db = readers_.acquire();
+  auto row = db->prepare(
+                   "SELECT 1 FROM reset_tokens WHERE digest = ?1 AND used_at IS NULL "
+                   "AND expires_at > ?2")
                  .bind(tokenDigest(token), nowMillis());
   if (!row.next()) throw invalidResetToken();
 }
 
 void AccountStore::resetPassword(std::string_view token, const std::string& passwordHash) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   const Millis now = nowMillis();
   auto row = db_.prepare(
@@ -230,10 +230,10 @@ void AccountStore::resetPassword(std::string_view token, const std::string& pass
 }
 
 std::vector<Favorite> AccountStore::favorites(const std::string& userId) {
-  std::lock_guard lock(mutex_);
-  auto row = db_.prepare(
-                    "SELECT id, opening_id, opening_name, eco, created_at FROM favorites "
-                    "WHERE user_id = ?1 ORDER BY seq")
+  ReadConnections::Lease db = readers_.acquire();
+  auto row = db->prepare(
+                   "SELECT id, opening_id, opening_name, eco, created_at FROM favorites "
+                   "WHERE user_id = ?1 ORDER BY seq")
                  .bind(userId);
   std::vector<Favorite> list;
   while (row.next()) {
@@ -265,7 +265,7 @@ Favorite AccountStore::insertFavorite(const std::string& userId, const OpeningRe
 }
 
 Favorite AccountStore::addFavorite(const std::string& userId, const OpeningRef& opening) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   if (auto existing = findFavorite(userId, opening.openingId)) return *existing;
   Favorite favorite = insertFavorite(userId, opening, nowMillis());
@@ -274,7 +274,7 @@ Favorite AccountStore::addFavorite(const std::string& userId, const OpeningRef& 
 }
 
 void AccountStore::removeFavorite(const std::string& userId, std::int64_t openingId) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   db_.prepare("DELETE FROM favorites WHERE user_id = ?1 AND opening_id = ?2")
       .bind(userId, openingId)
@@ -284,10 +284,10 @@ void AccountStore::removeFavorite(const std::string& userId, std::int64_t openin
 }
 
 std::vector<FavoriteVariation> AccountStore::favoriteVariations(const std::string& userId) {
-  std::lock_guard lock(mutex_);
-  auto row = db_.prepare(
-                    "SELECT id, opening_id, opening_name, eco, variation_id, variation_name, "
-                    "created_at FROM favorite_variations WHERE user_id = ?1 ORDER BY seq")
+  ReadConnections::Lease db = readers_.acquire();
+  auto row = db->prepare(
+                   "SELECT id, opening_id, opening_name, eco, variation_id, variation_name, "
+                   "created_at FROM favorite_variations WHERE user_id = ?1 ORDER BY seq")
                  .bind(userId);
   std::vector<FavoriteVariation> list;
   while (row.next()) {
@@ -301,7 +301,7 @@ std::vector<FavoriteVariation> AccountStore::favoriteVariations(const std::strin
 
 FavoriteVariation AccountStore::addFavoriteVariation(const std::string& userId,
                                                      const VariationRef& variation) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   const Millis now = nowMillis();
   if (!findFavorite(userId, variation.opening.openingId)) {
@@ -332,7 +332,7 @@ FavoriteVariation AccountStore::addFavoriteVariation(const std::string& userId,
 }
 
 void AccountStore::removeFavoriteVariation(const std::string& userId, std::int64_t variationId) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   db_.prepare("DELETE FROM favorite_variations WHERE user_id = ?1 AND variation_id = ?2")
       .bind(userId, variationId)
@@ -342,10 +342,10 @@ void AccountStore::removeFavoriteVariation(const std::string& userId, std::int64
 }
 
 std::vector<CustomOpening> AccountStore::customOpenings(const std::string& userId) {
-  std::lock_guard lock(mutex_);
-  auto row = db_.prepare(
-                    "SELECT id, name, description, side, move_sequence_san, move_sequence_uci, "
-                    "starting_fen, final_fen FROM custom_openings WHERE user_id = ?1 ORDER BY seq")
+  ReadConnections::Lease db = readers_.acquire();
+  auto row = db->prepare(
+                   "SELECT id, name, description, side, move_sequence_san, move_sequence_uci, "
+                   "starting_fen, final_fen FROM custom_openings WHERE user_id = ?1 ORDER BY seq")
                  .bind(userId);
   std::vector<CustomOpening> list;
   while (row.next()) {
@@ -357,7 +357,7 @@ std::vector<CustomOpening> AccountStore::customOpenings(const std::string& userI
 }
 
 CustomOpening AccountStore::addCustomOpening(const std::string& userId, const CustomLine& line) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   CustomOpening opening{randomId(), line};
   db_.prepare(
@@ -373,7 +373,7 @@ CustomOpening AccountStore::addCustomOpening(const std::string& userId, const Cu
 }
 
 void AccountStore::removeCustomOpening(const std::string& userId, std::string_view id) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   db_.prepare("DELETE FROM custom_openings WHERE user_id = ?1 AND id = ?2").bind(userId, id).run();
   if (db_.changes() == 0) throw notFound("This custom opening does not exist.");

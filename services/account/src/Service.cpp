@@ -69,9 +69,10 @@ AccountService::AccountService(const Options& options)
   server_->set_keep_alive_max_count(kRequestsPerConnection);
   // The library's default adds SO_REUSEPORT, with which a second service would share the port
   // unnoticed; a taken port must fail the start instead.
-  server_->set_socket_options([](int socket) {
+  server_->set_socket_options([this](int socket) {
     const int yes = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listeningSocket_ = socket;
   });
   const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
     router_.serve(request, response);
@@ -88,7 +89,9 @@ AccountService::AccountService(const Options& options)
   });
   // Paths only: queries, headers and bodies (where tokens and passwords travel) stay out.
   server_->set_logger([](const httplib::Request& request, const httplib::Response& response) {
-    std::cerr << request.method << " " << request.path << " " << response.status << "\n";
+    // One write per line, so that lines of concurrent requests do not interleave.
+    std::cerr << (request.method + " " + request.path + " " + std::to_string(response.status) +
+                  "\n");
   });
 }
 
@@ -100,6 +103,9 @@ std::string AccountService::bind() {
     throw std::runtime_error("cannot listen on " + options_.host + ":" +
                              std::to_string(options_.port));
   }
+  // The library listens with a backlog of 5: a burst of new connections would see SYNs dropped
+  // and wait a second or more for the retry. Listening again only widens the queue.
+  ::listen(listeningSocket_, SOMAXCONN);
   return std::string(options_.tls ? "https" : "http") + "://" + options_.host + ":" +
          std::to_string(port);
 }

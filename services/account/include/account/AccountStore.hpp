@@ -1,5 +1,6 @@
 // Users, sessions and their saved openings in one SQLite file. Every call is one transaction, so
-// a call that returned is on disk. Thread-safe: calls are serialised.
+// a call that returned is on disk. Thread-safe: changes are made one at a time on one connection;
+// reads run beside them on connections of their own.
 #pragma once
 
 #include <chrono>
@@ -78,12 +79,13 @@ class AccountStore {
 
  private:
   TokenPair issueTokens(const std::string& sessionId, Millis now);
-  User readUser(const std::string& userId);
+  static User readUser(Database& db, const std::string& userId);
   std::optional<Favorite> findFavorite(const std::string& userId, std::int64_t openingId);
   Favorite insertFavorite(const std::string& userId, const OpeningRef& opening, Millis now);
 
-  std::mutex mutex_;
-  Database db_;
+  std::mutex writeMutex_;
+  Database db_;  // the one connection that writes
+  ReadConnections readers_;
   std::chrono::milliseconds accessTokenLifetime_;
 };
 

@@ -3,11 +3,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,9 +53,11 @@ class Statement {
 
 class Database {
  public:
+  enum class Access { ReadWrite, ReadOnly };
+
   // Opens (or creates) the file in WAL mode with full synchronisation: a committed transaction
-  // survives the process being killed.
-  explicit Database(const std::filesystem::path& file);
+  // survives the process being killed, and the machine losing power.
+  explicit Database(const std::filesystem::path& file, Access access = Access::ReadWrite);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -65,6 +70,36 @@ class Database {
 
  private:
   sqlite3* db_ = nullptr;
+};
+
+// Read-only connections to one file, lent out one at a time and kept for the next reader.
+class ReadConnections {
+ public:
+  explicit ReadConnections(std::filesystem::path file) : file_(std::move(file)) {}
+
+  class Lease {
+   public:
+    Lease(ReadConnections& owner, std::unique_ptr<Database> db)
+        : owner_(owner), db_(std::move(db)) {}
+    ~Lease() { owner_.giveBack(std::move(db_)); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Database* operator->() { return db_.get(); }
+    Database& operator*() { return *db_; }
+
+   private:
+    ReadConnections& owner_;
+    std::unique_ptr<Database> db_;
+  };
+
+  Lease acquire();
+
+ private:
+  void giveBack(std::unique_ptr<Database> db);
+
+  std::filesystem::path file_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Database>> idle_;
 };
 
 // BEGIN IMMEDIATE on construction; rolled back unless commit() was called.

@@ -38,6 +38,7 @@ class AccountService {
   RateLimiter resetRequestsPerClient_;
   Router router_;
   std::unique_ptr<httplib::Server> server_;
+  int listeningSocket_ = -1;
 };
 
 }  // namespace vevuru::account

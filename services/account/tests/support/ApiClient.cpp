@@ -21,6 +21,8 @@ std::string ApiReply::header(const std::string& name) const {
 }
 
 ApiClient::ApiClient(const std::string& url, const std::string& caFile) : client_(url) {
+  // Sign-ins queue for the password hash under load; a slow answer is not a lost one.
+  client_.set_read_timeout(std::chrono::seconds(60));
   if (!caFile.empty()) {
     client_.set_ca_cert_path(caFile.c_str());
     client_.enable_server_certificate_verification(true);
