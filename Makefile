@@ -15,13 +15,40 @@ FUZZ_SECONDS ?= 60
 # Debian's emscripten runs its optimiser with this machine's node, which finds acorn only here.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: run test build deps configure book page-inputs wasm page native bench fuzz clean format format-check
+.PHONY: run account-service test build deps configure book page-inputs wasm page native bench fuzz \
+  clean format format-check
 
-# Starts the trainer; without a display (a headless machine) it runs on a virtual one.
+# The local account service that `make run` starts for the trainer: its port, its data folder
+# (the database and the outbox of reset links) and the trainer's private origin as its one page.
+ACCOUNT_PORT ?= 47821
+ACCOUNT_DATA ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/com.diduvirazir.app/account-service
+ACCOUNT_SERVICE_ARGS ?=
+account_service = $(NATIVE_DIR)/services/account/vevuru-account-service \
+  --listen 127.0.0.1:$(ACCOUNT_PORT) --data "$(ACCOUNT_DATA)" --origin vevuru://localhost \
+  $(ACCOUNT_SERVICE_ARGS)
+
+# Starts the account service, then the trainer; without a display (a headless machine) the trainer
+# runs on a virtual one. The service stops (SIGTERM) when the trainer exits. A port already taken,
+# most likely by a service still running, is said and the trainer starts all the same.
 run: build
-	@if [[ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]]; then $(NATIVE_DIR)/src/chess_vevuru; \
+	@mkdir -p "$(ACCOUNT_DATA)"; ready=$$(mktemp); log="$(ACCOUNT_DATA)/service.log"; \
+	$(account_service) > "$$ready" 2>> "$$log" & service=$$!; \
+	while kill -0 $$service 2> /dev/null && [[ ! -s "$$ready" ]]; do sleep 0.1; done; \
+	if [[ -s "$$ready" ]]; then echo "run: account service $$(sed 's/^listening on //' "$$ready") (log: $$log)"; \
+	elif tail -n 1 "$$log" | grep -q 'cannot listen'; then service=; \
+	  echo "run: port $(ACCOUNT_PORT) is taken, most likely by an account service already running; using that one"; \
+	else service=; echo "run: the account service did not start (see $$log); the trainer works as a guest"; fi; \
+	rm -f "$$ready"; \
+	trap 'if [[ -n "$$service" ]]; then kill -TERM $$service; wait $$service || true; fi' EXIT; \
+	if [[ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]]; then $(NATIVE_DIR)/src/chess_vevuru; \
 	else echo "run: DISPLAY is not set; starting the trainer under xvfb-run -a (a virtual display)"; \
 	  xvfb-run -a $(NATIVE_DIR)/src/chess_vevuru; fi
+
+# The account service alone, in the foreground until Ctrl-C; more options through
+# ACCOUNT_SERVICE_ARGS, e.g. ACCOUNT_SERVICE_ARGS="--origin http://127.0.0.1:5173".
+account-service: configure
+	cmake --build $(NATIVE_DIR) --target vevuru-account-service
+	$(account_service)
 
 # The tiers: native unit tests, page unit tests, then the real shell under Xvfb
 # (tests/e2e/shell/, label shell-e2e).
