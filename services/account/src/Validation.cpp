@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "account/RequestFailure.hpp"
-#include "chess/position.h"
+#include "chess/position.hpp"
 
 namespace vevuru::account {
 namespace {
@@ -261,7 +261,7 @@ CustomLine readCustomLine(const json& body) {
   }
   line.startingFen = text(body, "startingFen", "invalid_starting_fen",
                           "A custom opening must start from the standard position.");
-  if (line.startingFen != chess::startFen) {
+  if (line.startingFen != chess::kStartFen) {
     throw invalidInput("invalid_starting_fen",
                        "A custom opening must start from the standard position.");
   }
