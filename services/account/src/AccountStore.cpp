@@ -273,14 +273,18 @@ Favorite AccountStore::addFavorite(const std::string& userId, const OpeningRef& 
   return favorite;
 }
 
-void AccountStore::removeFavorite(const std::string& userId, std::int64_t openingId) {
+void AccountStore::removeOne(std::string_view deletion, const std::string& userId,
+                             const SqlValue& key, const char* missing) {
   std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
-  db_.prepare("DELETE FROM favorites WHERE user_id = ?1 AND opening_id = ?2")
-      .bind(userId, openingId)
-      .run();
-  if (db_.changes() == 0) throw notFound("This opening is not among your favourites.");
+  db_.prepare(deletion).bind(userId, key).run();
+  if (db_.changes() == 0) throw notFound(missing);
   transaction.commit();
+}
+
+void AccountStore::removeFavorite(const std::string& userId, std::int64_t openingId) {
+  removeOne("DELETE FROM favorites WHERE user_id = ?1 AND opening_id = ?2", userId, openingId,
+            "This opening is not among your favourites.");
 }
 
 std::vector<FavoriteVariation> AccountStore::favoriteVariations(const std::string& userId) {
@@ -332,13 +336,8 @@ FavoriteVariation AccountStore::addFavoriteVariation(const std::string& userId,
 }
 
 void AccountStore::removeFavoriteVariation(const std::string& userId, std::int64_t variationId) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(db_);
-  db_.prepare("DELETE FROM favorite_variations WHERE user_id = ?1 AND variation_id = ?2")
-      .bind(userId, variationId)
-      .run();
-  if (db_.changes() == 0) throw notFound("This variation is not among your favourites.");
-  transaction.commit();
+  removeOne("DELETE FROM favorite_variations WHERE user_id = ?1 AND variation_id = ?2", userId,
+            variationId, "This variation is not among your favourites.");
 }
 
 std::vector<CustomOpening> AccountStore::customOpenings(const std::string& userId) {
@@ -373,11 +372,8 @@ CustomOpening AccountStore::addCustomOpening(const std::string& userId, const Cu
 }
 
 void AccountStore::removeCustomOpening(const std::string& userId, std::string_view id) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(db_);
-  db_.prepare("DELETE FROM custom_openings WHERE user_id = ?1 AND id = ?2").bind(userId, id).run();
-  if (db_.changes() == 0) throw notFound("This custom opening does not exist.");
-  transaction.commit();
+  removeOne("DELETE FROM custom_openings WHERE user_id = ?1 AND id = ?2", userId, id,
+            "This custom opening does not exist.");
 }
 
 }  // namespace vevuru::account

@@ -82,6 +82,9 @@ class AccountStore {
   static User readUser(Database& db, const std::string& userId);
   std::optional<Favorite> findFavorite(const std::string& userId, std::int64_t openingId);
   Favorite insertFavorite(const std::string& userId, const OpeningRef& opening, Millis now);
+  // Runs a DELETE of one of the user's entries (?1 the user, ?2 the key); 404 when none matched.
+  void removeOne(std::string_view deletion, const std::string& userId, const SqlValue& key,
+                 const char* missing);
 
   std::mutex writeMutex_;
   Database db_;  // the one connection that writes
