@@ -80,6 +80,12 @@ deps:
 # whenever a CMakeLists.txt does.
 NATIVE_SETTINGS := -DOPENINGS_DATA=$(OPENINGS_DATA) -DVEVURU_FRONTEND_DIST=$(abspath $(PAGE_DIST)) \
   -DVEVURU_ACCOUNT_API_BASE_URL=$(ACCOUNT_API_BASE_URL) -DVEVURU_RELEASE=$(VEVURU_RELEASE)
+# The update feed and the key its downloads are signed with (a release needs both given).
+UPDATER_ENDPOINT ?=
+UPDATER_PUBKEY ?=
+NATIVE_SETTINGS += $(if $(UPDATER_ENDPOINT),-DVEVURU_UPDATER_ENDPOINT=$(UPDATER_ENDPOINT)) \
+  $(if $(UPDATER_PUBKEY),-DVEVURU_UPDATER_PUBKEY=$(UPDATER_PUBKEY))
+NATIVE_SETTINGS := $(strip $(NATIVE_SETTINGS))
 WASM_SETTINGS :=
 configure: deps
 	@[[ "$$(cat $(NATIVE_DIR)/settings 2>/dev/null)" == '$(NATIVE_SETTINGS)' ]] || \

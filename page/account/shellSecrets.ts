@@ -5,9 +5,11 @@ interface ShellBridge {
 
 const secretsCommand = 'plugin:secrets|refresh_token'
 
+/** The shell's bridge, on pages that the shell's bridge script marks as its own; else null. */
 export function shellBridge(): ShellBridge | null {
-  const bridge = (globalThis as { __VEVURU_IPC__?: ShellBridge }).__VEVURU_IPC__
-  return bridge && typeof bridge.invoke === 'function' ? bridge : null
+  const page = globalThis as { __VEVURU_SHELL__?: unknown; __VEVURU_IPC__?: ShellBridge }
+  const bridge = page.__VEVURU_IPC__
+  return page.__VEVURU_SHELL__ && bridge && typeof bridge.invoke === 'function' ? bridge : null
 }
 
 /** The refresh token in the desktop's Secret Service, reached through the shell's command. */

@@ -141,7 +141,9 @@ describe('the updates button', () => {
       await dialog(page).getByText('You’re running the latest version of Vevuru Chess.').waitFor()
       await page.getByRole('button', { name: 'Close' }).click()
       expect(await dialog(page).count()).toBe(0)
-      expect((await sent(page)).map((c) => [c.cmd, c.args])).toEqual([
+      // The session restore asks the shell for its token too; this test follows the updater's commands.
+      const updaterCommands = (await sent(page)).filter((c) => c.cmd.startsWith('plugin:updater|'))
+      expect(updaterCommands.map((c) => [c.cmd, c.args])).toEqual([
         ['plugin:updater|check', {}],
         ['plugin:updater|check', {}],
       ])
