@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <libsecret/secret.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "SessionKeyring.hpp"
 #include "ShellHarness.hpp"
 
 namespace vevuru::e2e {
@@ -52,45 +52,6 @@ bool waitUntil(std::chrono::milliseconds limit, Check check) {
     std::this_thread::sleep_for(100ms);
   }
   return true;
-}
-
-const SecretSchema* sessionSchema() {
-  static const SecretSchema schema = [] {
-    SecretSchema built{};
-    built.name = "com.diduvirazir.app.Session";
-    built.attributes[0] = {"key", SECRET_SCHEMA_ATTRIBUTE_STRING};
-    return built;
-  }();
-  return &schema;
-}
-
-std::optional<std::string> storedRefreshToken() {
-  gchar* token = secret_password_lookup_sync(sessionSchema(), nullptr, nullptr, "key",
-                                             "diduvirazir.refresh", nullptr);
-  if (token == nullptr) return std::nullopt;
-  std::string value(token);
-  secret_password_free(token);
-  return value;
-}
-
-// Starts the keyring of this D-Bus session, unlocked, and takes the variables it prints.
-void startUnlockedKeyring(const fs::path& home) {
-  fs::create_directories(home);
-  const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() +
-                              "' XDG_DATA_HOME='" + home.string() +
-                              "' sh -c \"printf %s test-keyring-password | "
-                              "gnome-keyring-daemon --unlock --components=secrets\"";
-  FILE* out = popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  char line[512];
-  while (std::fgets(line, sizeof line, out) != nullptr) {
-    std::string assignment(line);
-    while (!assignment.empty() && assignment.back() == '\n') assignment.pop_back();
-    const auto equals = assignment.find('=');
-    if (equals != std::string::npos)
-      setenv(assignment.substr(0, equals).c_str(), assignment.substr(equals + 1).c_str(), 1);
-  }
-  ASSERT_EQ(pclose(out), 0) << "gnome-keyring-daemon did not start";
 }
 
 // Pointer and keys on the virtual screen, as a user's.
@@ -195,8 +156,7 @@ class AccountShellTest : public ::testing::Test {
     fs::create_directories(home_);
   }
   void TearDown() override {
-    secret_password_clear_sync(sessionSchema(), nullptr, nullptr, "key", "diduvirazir.refresh",
-                               nullptr);
+    clearRefreshToken();
     std::error_code ignored;
     fs::remove_all(home_, ignored);
   }
