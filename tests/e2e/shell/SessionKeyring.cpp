@@ -38,6 +38,8 @@ void clearRefreshToken() {
 }
 
 void startUnlockedKeyring(const std::filesystem::path& home) {
+  ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
+      << "run this test inside dbus-run-session";
   std::filesystem::create_directories(home);
   const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() +
                               "' XDG_DATA_HOME='" + home.string() +

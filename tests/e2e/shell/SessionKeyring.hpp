@@ -17,8 +17,8 @@ std::optional<std::string> storedRefreshToken();
 
 void clearRefreshToken();
 
-// Starts the keyring of this D-Bus session, unlocked by a test password, with its files under
-// the given folder, and takes the variables it prints.
+// Starts the keyring of this D-Bus session (the test must run inside dbus-run-session), unlocked by
+// a test password, with its files under the given folder, and takes the variables it prints.
 void startUnlockedKeyring(const std::filesystem::path& home);
 
 }  // namespace vevuru::e2e

@@ -44,16 +44,6 @@ constexpr int kHeaderRowY = 31;
 // How long the web view may take to load the book on a busy virtual screen.
 constexpr auto kBookLoad = std::chrono::milliseconds(120s);
 
-template <typename Check>
-bool waitUntil(std::chrono::milliseconds limit, Check check) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!check()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(100ms);
-  }
-  return true;
-}
-
 // Pointer and keys on the virtual screen, as a user's.
 class Hands {
  public:
@@ -126,7 +116,7 @@ class AccountService {
     httplib::Client client(host_, port_);
     int status = 0;
     // The service may still be starting: a refused connection is tried again.
-    waitUntil(10s, [&] {
+    pollUntil(10s, [&] {
       const auto reply = client.Post("/auth/register", body, "application/json");
       if (reply) status = reply->status;
       return static_cast<bool>(reply);
@@ -144,8 +134,6 @@ class AccountShellTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     adoptOrphans();
-    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
-        << "run this test inside dbus-run-session";
     startUnlockedKeyring(fs::temp_directory_path() /
                          ("vevuru-account-keyring-" + std::to_string(getpid())));
   }
@@ -179,7 +167,7 @@ class AccountShellTest : public ::testing::Test {
 
   // The signed-in menu: the emerald circle of the user's initial, somewhere in the header row.
   bool showsSignedInUser(Window window) const {
-    return waitUntil(kBookLoad, [&] {
+    return pollUntil(kBookLoad, [&] {
       for (int x = 1100; x < 1270; x += 2) {
         const Rgb c = screen_.pixel(window, x, kHeaderRowY);
         if (c.green > 110 && c.green > c.red + 60 && c.green > c.blue + 20) return true;
@@ -214,7 +202,7 @@ TEST_F(AccountShellTest, ASignInThroughTheDialogOutlivesARestart) {
   hands.type(kPassword);
   hands.press(XK_Return);
 
-  ASSERT_TRUE(waitUntil(30s, [] { return storedRefreshToken().has_value(); }))
+  ASSERT_TRUE(pollUntil(30s, [] { return storedRefreshToken().has_value(); }))
       << "the sign-in left no refresh token in the Secret Service";
   const std::string signedInToken = *storedRefreshToken();
   EXPECT_TRUE(showsSignedInUser(*window));
@@ -226,7 +214,7 @@ TEST_F(AccountShellTest, ASignInThroughTheDialogOutlivesARestart) {
   ASSERT_TRUE(again);
   EXPECT_TRUE(showsSignedInUser(*again)) << "the restarted trainer did not show the user";
   // The restore renewed the session: the service rotated the refresh token.
-  EXPECT_TRUE(waitUntil(30s, [&] { return storedRefreshToken() != signedInToken; }));
+  EXPECT_TRUE(pollUntil(30s, [&] { return storedRefreshToken() != signedInToken; }));
   screen_.close(*again);
   EXPECT_EQ(second.waitForExit(), 0);
 }

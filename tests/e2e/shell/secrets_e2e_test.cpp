@@ -95,8 +95,6 @@ class SecretsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     adoptOrphans();
-    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
-        << "run this test inside dbus-run-session";
     startUnlockedKeyring(fs::temp_directory_path() /
                          ("vevuru-keyring-" + std::to_string(getpid())));
   }
