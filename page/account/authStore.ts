@@ -159,14 +159,28 @@ export function createAuthStore(setup: AuthStoreSetup = {}): StoreApi<AuthStore>
     const signedIn = () => get().status === 'authenticated'
     const userId = () => get().user?.id ?? ''
 
-    /** Replaces a list with the service's, while signed in; a failure keeps the old list. */
+    /** Which load brought a list, by the order the loads began in. */
+    const loadedBy = new WeakMap<object, number>()
+    let loadsBegun = 0
+
+    /**
+     * Replaces a list with the service's, while signed in; a failure keeps the old list. The
+     * reply lands only over the list the load began with, or over one an older load brought: a
+     * change the user made meanwhile is newer than the reply, and so is a younger load's reply.
+     */
     async function loadList<K extends 'favorites' | 'favoriteVariations' | 'customOpenings'>(
       key: K,
       load: () => Promise<AuthStoreFields[K]>,
     ) {
       if (!signedIn()) return
+      const began = get()[key]
+      const order = ++loadsBegun
       try {
         const list = await load()
+        const shown = get()[key]
+        const landsOver = shown === began || (loadedBy.get(shown) ?? Infinity) < order
+        if (!landsOver) return
+        loadedBy.set(list, order)
         set({ [key]: list } as Pick<AuthStoreFields, K>)
       } catch {
         // a background load keeps what the page shows

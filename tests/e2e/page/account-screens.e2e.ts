@@ -179,7 +179,7 @@ describe('the account screens against our account service', { timeout: 120_000 }
       await variations.first().click()
       await profile.waitFor({ state: 'detached' })
       await explorer(page).getByRole('heading', { name: `Variation: ${variationName}` }).waitFor()
-      expect((await playedMoves(page)).length).toBeGreaterThan(1)
+      await expect.poll(async () => (await playedMoves(page)).length).toBeGreaterThan(1)
 
       // Reopened, the profile shows the group as it was left: expanded.
       await openProfile(page, 'Boris')

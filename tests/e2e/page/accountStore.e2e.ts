@@ -38,17 +38,20 @@ const to =
 
 /**
  * A way to the service that can hold chosen requests back until released, or act as an
- * unreachable service.
+ * unreachable service. A request is held before it reaches the service, or, to give a reply
+ * that predates what follows, once the service has answered it.
  */
 async function frontOf(target: AccountService) {
   let holding: Match = () => false
+  let holdingAt: 'request' | 'reply' = 'request'
   const held: Array<{ request: SeenRequest; go: () => void }> = []
   const front = {
     unreachable: false,
     server: undefined as unknown as TestServer,
     /** Holds every request that matches from now on (and no others). */
-    hold(match: Match) {
+    hold(match: Match, at: 'request' | 'reply' = 'request') {
       holding = match
+      holdingAt = at
     },
     /** Lets the oldest held request that matches go on. */
     release(match: Match) {
@@ -61,9 +64,10 @@ async function frontOf(target: AccountService) {
     },
     seen: (match: Match) => front.server.seen.filter(match).length,
   }
-  const pass = passTo(target.baseUrl, async (request) => {
-    if (holding(request)) await new Promise<void>((go) => held.push({ request, go }))
-  })
+  const holdAt = (at: 'request' | 'reply') => async (request: SeenRequest) => {
+    if (holdingAt === at && holding(request)) await new Promise<void>((go) => held.push({ request, go }))
+  }
+  const pass = passTo(target.baseUrl, { beforeRequest: holdAt('request'), beforeReply: holdAt('reply') })
   front.server = await startTestServer((request, response, cut) =>
     front.unreachable ? cut() : pass(request, response, cut),
   )
@@ -298,6 +302,55 @@ const line: CustomOpeningDraft = {
   startingFen: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1',
   finalFen: 'rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2',
 }
+
+describe('a list load that began before a change', () => {
+  it.each([
+    {
+      name: 'a custom opening deleted while the profile’s load is under way stays deleted',
+      list: 'customOpenings' as const,
+      path: '/custom-openings',
+      prepare: async (store: AuthStoreApi) => {
+        await store.getState().createCustomOpening(line)
+      },
+      change: (store: AuthStoreApi) => store.getState().deleteCustomOpening(store.getState().customOpenings[0]!.id),
+      after: 0,
+    },
+    {
+      name: 'a star added while the favourites’ load is under way stays on',
+      list: 'favorites' as const,
+      path: '/favorites',
+      prepare: async () => {},
+      change: (store: AuthStoreApi) => store.getState().toggleFavorite(italian),
+      after: 1,
+    },
+  ])('$name', async ({ list, path, prepare, change, after }) => {
+    const { store } = await signedIn()
+    await prepare(store)
+    const load = to('GET', path)
+    front.hold(load, 'reply')
+    const loading = store.getState()[list === 'customOpenings' ? 'loadCustomOpenings' : 'loadFavorites']()
+    await front.waiting(load)
+    await change(store)
+    front.release(load)
+    await loading
+    expect(store.getState()[list]).toHaveLength(after)
+  })
+
+  it('of two loads under way, the one that began later is kept whichever lands first', async () => {
+    const { store } = await signedIn()
+    const load = to('GET', '/favorites')
+    front.hold(load, 'reply')
+    const older = store.getState().loadFavorites()
+    await front.waiting(load)
+    front.hold(() => false)
+    await store.getState().toggleFavorite(italian)
+    const younger = store.getState().loadFavorites()
+    await younger
+    front.release(load)
+    await older
+    expect(store.getState().favorites.map((entry) => entry.openingId)).toEqual([italian.openingId])
+  })
+})
 
 describe('dialog actions', () => {
   it.each([

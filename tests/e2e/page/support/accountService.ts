@@ -107,14 +107,21 @@ export async function startTestServer(script: Script): Promise<TestServer> {
   }
 }
 
+/** Where a pass-through may wait: before it sends a request on, or before it hands a reply back. */
+export interface PassHooks {
+  beforeRequest?: (request: SeenRequest) => Promise<void>
+  beforeReply?: (request: SeenRequest) => Promise<void>
+}
+
 /** A script that passes every request on to the service at `target` and its reply back. */
-export function passTo(target: string, before?: (request: SeenRequest) => Promise<void>): Script {
+export function passTo(target: string, hooks: PassHooks = {}): Script {
   return async (request, response) => {
-    await before?.(request)
+    await hooks.beforeRequest?.(request)
     const headers: Record<string, string> = {}
     if (request.authorization) headers.authorization = request.authorization
     if (request.body) headers['content-type'] = 'application/json'
-    const forwarded = httpRequest(new URL(request.path, target), { method: request.method, headers, agent: false }, (reply) => {
+    const forwarded = httpRequest(new URL(request.path, target), { method: request.method, headers, agent: false }, async (reply) => {
+      await hooks.beforeReply?.(request)
       response.writeHead(reply.statusCode ?? 502, reply.statusMessage, reply.headers)
       reply.pipe(response)
     })
