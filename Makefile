@@ -23,7 +23,7 @@ FUZZ_SECONDS ?= 60
 # Debian's emscripten runs its optimiser with this machine's node, which finds acorn only here.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: run account-service test build release deps configure book page-inputs wasm page native bench \
+.PHONY: run account-service test build release deps configure book page-inputs wasm page native floor-page bench \
   fuzz clean format format-check
 
 # The local account service that `make run` starts for the trainer: its port, its data folder
@@ -119,7 +119,12 @@ page: page-inputs wasm
 native: page
 	cmake --build $(NATIVE_DIR)
 
-bench: native
+# The bare page that the trainer's start-up is measured against (see scripts/floor-page/).
+FLOOR_PAGE_DIR := build/floor-page
+floor-page: book
+	FLOOR_PAGE_DIR=$(abspath $(FLOOR_PAGE_DIR)) npx vite build --config scripts/floor-page/vite.config.ts
+
+bench: native floor-page
 	@start=$$(date +%s%N); $(MAKE) --no-print-directory -s build > /dev/null; \
 	  echo "== a build with nothing changed (what a second make run costs before the window opens): $$(( ($$(date +%s%N) - start) / 1000000 )) ms"
 	@for b in $$(find $(NATIVE_DIR) -name "*_bench" -type f -executable | sort); do echo "== $$b"; "$$b"; done

@@ -1,6 +1,6 @@
 import initSqlJs, { type Database, type SqlJsStatic, type SqlValue } from 'sql.js'
 import sqlWasmUrl from 'sql.js/dist/sql-wasm.wasm?url'
-import openingsColumns from '../../engine/book/columns/openings_columns.json'
+import { bookPath, lineColumns, linesQuery, positionsQuery } from './bookQueries'
 import { nameCollator } from './collation'
 import { startsWithMoves } from './moveLists'
 import type { OpeningLine } from './openingLine'
@@ -23,13 +23,6 @@ export interface BookSources {
 }
 
 const pageSources: BookSources = { sqlWasm: sqlWasmUrl, fetch: (path) => fetch(path) }
-
-export const bookPath = '/openings.db'
-
-const positionsQuery = 'SELECT opening_id, ply, epd FROM opening_positions ORDER BY opening_id, ply'
-// The columns of the lines table come from the book's one column list, shared with the builder.
-const lineColumns = openingsColumns.filter((column) => column.read).map((column) => column.name)
-const linesQuery = `SELECT ${lineColumns.join(', ')} FROM openings`
 
 const recommendedNames = ['Sicilian Defense', 'Ruy Lopez', "Queen's Gambit", 'Scotch Game', 'Italian Game']
 
