@@ -1,6 +1,7 @@
 import type { User } from './records'
 import { storedUser } from './replyShapes'
-import { shellBridge, shellRefreshTokenSecret, type RefreshTokenSecret } from './shellSecrets'
+import { shellBridge } from '../shell'
+import { shellRefreshTokenSecret, type RefreshTokenSecret } from './shellSecrets'
 
 export const refreshTokenKey = 'diduvirazir.refresh'
 export const userKey = 'diduvirazir.user'

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { type DownloadEvent, nextProgress, noProgress } from './progress'
-import { failureText, invokeCommand, ProgressChannel, runningInShell } from './shellBridge'
+import { failureText, invokeCommand, ProgressChannel, runningInShell } from './shellCommands'
 import type { AvailableUpdate, UpdatePhase } from './types'
 import { UpdateDialog } from './UpdateDialog'
 

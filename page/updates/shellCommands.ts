@@ -1,19 +1,12 @@
-/** The bridge object that the shell's script puts on every page it serves. */
-interface ShellIpc {
-  invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>
-  transformCallback(fn: (payload: unknown) => void, once?: boolean): number
-  unregisterCallback(id: number): void
-}
+import { shellBridge, type ShellBridge } from '../shell'
 
-type ShellWindow = Window & { __VEVURU_SHELL__?: unknown; __VEVURU_IPC__?: ShellIpc }
-
-/** Whether the page runs inside the desktop shell, whose bridge script sets its presence flag. */
+/** Whether the page runs inside the desktop shell. */
 export function runningInShell(): boolean {
-  return typeof window !== 'undefined' && Boolean((window as ShellWindow).__VEVURU_SHELL__)
+  return shellBridge() !== null
 }
 
-function ipc(): ShellIpc {
-  const bridge = (window as ShellWindow).__VEVURU_IPC__
+function ipc(): ShellBridge {
+  const bridge = shellBridge()
   if (!bridge) throw new Error('the desktop shell is not present')
   return bridge
 }

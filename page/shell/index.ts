@@ -1,0 +1,1 @@
+export { shellBridge, type ShellBridge } from './bridge'
