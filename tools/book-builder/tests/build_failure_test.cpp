@@ -1,11 +1,13 @@
 // The build on small data sets: a fault names its file, line and move or convention, and no
 // partial book is left behind; a sound data set gives the same bytes every time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
 
 #include "book_builder/build_book.hpp"
 
@@ -19,8 +21,9 @@ constexpr const char* header = "eco\tname\tpgn\n";
 class BuildTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps two test runs on one machine (two checkouts) out of each other's way.
     root_ = fs::path(testing::TempDir()) /
-            ("book-builder-" +
+            ("book-builder-" + std::to_string(getpid()) + "-" +
              std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "data");
