@@ -229,18 +229,23 @@ void AccountStore::resetPassword(std::string_view token, const std::string& pass
   transaction.commit();
 }
 
-std::vector<Favorite> AccountStore::favorites(const std::string& userId) {
+template <class Item, class ReadItem>
+std::vector<Item> AccountStore::userList(std::string_view query, const std::string& userId,
+                                         ReadItem readItem) {
   ReadConnections::Lease db = readers_.acquire();
-  auto row = db->prepare(
-                   "SELECT id, opening_id, opening_name, eco, created_at FROM favorites "
-                   "WHERE user_id = ?1 ORDER BY seq")
-                 .bind(userId);
-  std::vector<Favorite> list;
-  while (row.next()) {
-    list.push_back(
-        {row.text(0), userId, {row.integer(1), row.text(2), row.text(3)}, row.integer(4)});
-  }
+  auto row = db->prepare(query).bind(userId);
+  std::vector<Item> list;
+  while (row.next()) list.push_back(readItem(row));
   return list;
+}
+
+std::vector<Favorite> AccountStore::favorites(const std::string& userId) {
+  return userList<Favorite>(
+      "SELECT id, opening_id, opening_name, eco, created_at FROM favorites "
+      "WHERE user_id = ?1 ORDER BY seq",
+      userId, [&](auto& row) -> Favorite {
+        return {row.text(0), userId, {row.integer(1), row.text(2), row.text(3)}, row.integer(4)};
+      });
 }
 
 std::optional<Favorite> AccountStore::findFavorite(const std::string& userId,
@@ -288,19 +293,15 @@ void AccountStore::removeFavorite(const std::string& userId, std::int64_t openin
 }
 
 std::vector<FavoriteVariation> AccountStore::favoriteVariations(const std::string& userId) {
-  ReadConnections::Lease db = readers_.acquire();
-  auto row = db->prepare(
-                   "SELECT id, opening_id, opening_name, eco, variation_id, variation_name, "
-                   "created_at FROM favorite_variations WHERE user_id = ?1 ORDER BY seq")
-                 .bind(userId);
-  std::vector<FavoriteVariation> list;
-  while (row.next()) {
-    list.push_back({row.text(0),
-                    userId,
-                    {{row.integer(1), row.text(2), row.text(3)}, row.integer(4), row.text(5)},
-                    row.integer(6)});
-  }
-  return list;
+  return userList<FavoriteVariation>(
+      "SELECT id, opening_id, opening_name, eco, variation_id, variation_name, "
+      "created_at FROM favorite_variations WHERE user_id = ?1 ORDER BY seq",
+      userId, [&](auto& row) -> FavoriteVariation {
+        return {row.text(0),
+                userId,
+                {{row.integer(1), row.text(2), row.text(3)}, row.integer(4), row.text(5)},
+                row.integer(6)};
+      });
 }
 
 FavoriteVariation AccountStore::addFavoriteVariation(const std::string& userId,
@@ -341,18 +342,14 @@ void AccountStore::removeFavoriteVariation(const std::string& userId, std::int64
 }
 
 std::vector<CustomOpening> AccountStore::customOpenings(const std::string& userId) {
-  ReadConnections::Lease db = readers_.acquire();
-  auto row = db->prepare(
-                   "SELECT id, name, description, side, move_sequence_san, move_sequence_uci, "
-                   "starting_fen, final_fen FROM custom_openings WHERE user_id = ?1 ORDER BY seq")
-                 .bind(userId);
-  std::vector<CustomOpening> list;
-  while (row.next()) {
-    list.push_back({row.text(0),
-                    {row.text(1), row.text(2), row.text(3), movesFromText(row.text(4)),
-                     movesFromText(row.text(5)), row.text(6), row.text(7)}});
-  }
-  return list;
+  return userList<CustomOpening>(
+      "SELECT id, name, description, side, move_sequence_san, move_sequence_uci, "
+      "starting_fen, final_fen FROM custom_openings WHERE user_id = ?1 ORDER BY seq",
+      userId, [](auto& row) -> CustomOpening {
+        return {row.text(0),
+                {row.text(1), row.text(2), row.text(3), movesFromText(row.text(4)),
+                 movesFromText(row.text(5)), row.text(6), row.text(7)}};
+      });
 }
 
 CustomOpening AccountStore::addCustomOpening(const std::string& userId, const CustomLine& line) {

@@ -85,6 +85,9 @@ class AccountStore {
   // Runs a DELETE of one of the user's entries (?1 the user, ?2 the key); 404 when none matched.
   void removeOne(std::string_view deletion, const std::string& userId, const SqlValue& key,
                  const char* missing);
+  // Reads one of the user's lists in its order: `query` takes the user as ?1, `readItem` a row.
+  template <class Item, class ReadItem>
+  std::vector<Item> userList(std::string_view query, const std::string& userId, ReadItem readItem);
 
   std::mutex writeMutex_;
   Database db_;  // the one connection that writes
