@@ -1,7 +1,7 @@
-// Shapes of JSON values, each with the TypeScript type it describes, so that a type and the check
-// of a value against it come from one declaration.
+// Shapes of the engine's answers, each with the TypeScript type it describes, so that a type and
+// the check of a value against it come from one declaration.
 
-/** A described JSON value: `problems` lists where a value differs from it ("" when it matches). */
+/** A described value: `problems` lists where a value differs from it ("" when it matches). */
 export interface Shape<T> {
   readonly problems: (value: unknown, at: string) => string[]
   /** Never set: it carries the described type. */
@@ -16,17 +16,14 @@ const kind = (expected: string, matches: (value: unknown) => boolean): Shape<nev
 
 export const text = kind('a text', (value) => typeof value === 'string') as Shape<string>
 export const integer = kind('an integer', Number.isInteger) as Shape<number>
-export const flag = kind('true or false', (value) => typeof value === 'boolean') as Shape<boolean>
+/** 32-bit integers in a typed array, as the engine's compact answers hold them. */
+export const int32Words = kind('32-bit words', (value) => value instanceof Int32Array) as Shape<Int32Array>
 
 /** One of the given texts. */
 export function oneOf<const L extends string>(...literals: readonly L[]): Shape<L> {
   return kind(literals.map((literal) => JSON.stringify(literal)).join(' or '), (value) =>
     literals.includes(value as L),
   ) as Shape<L>
-}
-
-export function nullable<T>(shape: Shape<T>): Shape<T | null> {
-  return { problems: (value, at) => (value === null ? [] : shape.problems(value, at)) }
 }
 
 export function list<T>(item: Shape<T>): Shape<readonly T[]> {

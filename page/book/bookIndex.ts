@@ -1,10 +1,10 @@
 import { nameRanks } from './collation'
-import { callEngine, isFailure } from './engine'
+import { callEngine, isFailure, nulTerminated, type EngineLayout } from './engine'
 import type { OpeningLine } from './openingLine'
 
 /**
  * The loaded book on the page's side. The move trie and the position index live in the engine,
- * which answers with line ids; these maps turn them back into the page's own records.
+ * which answers with each line's index in `lines`; these maps turn ids back into records.
  */
 export interface BookIndex {
   /** Every line in load order. */
@@ -16,31 +16,58 @@ export interface BookIndex {
   readonly engineBook: number
 }
 
+/** What the engine keeps of a line. */
+export type BookLine = Pick<
+  OpeningLine,
+  'id' | 'family' | 'name' | 'variation' | 'san' | 'uci' | 'epdPerPly' | 'plyCount' | 'isMainLine'
+>
+
+const mainLineFlag = 1
+const variationFlag = 2
+const columnCount = 7
+
+/**
+ * The lines in the engine's book layout: their count, seven columns of numbers, the names of every
+ * line, then the moves and keys of every line. The names cross apart from the moves, so that a
+ * name beyond Latin-1 does not widen the long string of moves before it is encoded.
+ */
+export function bookLayout(lines: readonly BookLine[], ranks: ReadonlyMap<string, number>): EngineLayout {
+  const n = lines.length
+  const words = new Int32Array(1 + columnCount * n)
+  words[0] = n
+  const names: string[] = []
+  const moves: string[] = []
+  lines.forEach((line, k) => {
+    words[1 + k] = line.id
+    words[1 + n + k] = ranks.get(line.name) ?? 0
+    words[1 + 2 * n + k] = line.plyCount
+    words[1 + 3 * n + k] = (line.isMainLine ? mainLineFlag : 0) | (line.variation === null ? 0 : variationFlag)
+    words[1 + 4 * n + k] = line.uci.length
+    words[1 + 5 * n + k] = line.san.length
+    words[1 + 6 * n + k] = line.epdPerPly.length
+    names.push(line.family, line.name)
+    if (line.variation !== null) names.push(line.variation)
+    moves.push(...line.uci, ...line.san, ...line.epdPerPly)
+  })
+  return { words, texts: [nulTerminated(names), nulTerminated(moves)] }
+}
+
 /**
  * Hands the lines (in load order) to the engine in one crossing, with the rank of every name in
  * the page's collation, and builds the page's maps. Throws when the engine refuses the lines.
  */
 export function buildBookIndex(lines: readonly OpeningLine[]): BookIndex {
   const ranks = nameRanks(lines.map((line) => line.name))
-  const payload = lines.map((line) => ({
-    id: line.id,
-    family: line.family,
-    name: line.name,
-    variation: line.variation,
-    san: line.san,
-    uci: line.uci,
-    epdPerPly: line.epdPerPly,
-    plyCount: line.plyCount,
-    isMainLine: line.isMainLine,
-    nameRank: ranks.get(line.name),
-  }))
-  const loaded = callEngine('_vevuru_load_book', JSON.stringify(payload))
+  const loaded = callEngine('_vevuru_load_book', bookLayout(lines, ranks))
   if (isFailure(loaded)) throw new Error(`The engine refused the opening book: ${loaded.error.message}`)
-  const byId = new Map(lines.map((line) => [line.id, line]))
+  // The book's number, the number of family roots, then their indices.
+  const { words } = loaded
+  const engineBook = words[0]!
   const byFamilyRoot = new Map<string, OpeningLine>()
-  for (const id of loaded.familyRoots) {
-    const root = byId.get(id)
+  for (let k = 0; k < words[1]!; k += 1) {
+    const root = lines[words[2 + k]!]
     if (root) byFamilyRoot.set(root.family, root)
   }
-  return { lines, byId, byFamilyRoot, engineBook: loaded.book }
+  const byId = new Map(lines.map((line) => [line.id, line]))
+  return { lines, byId, byFamilyRoot, engineBook }
 }

@@ -1,5 +1,5 @@
 import type { BookIndex } from './bookIndex'
-import { callEngine, isFailure } from './engine'
+import { callEngine, isFailure, nulTerminated, type EngineLayout } from './engine'
 import type { OpeningLine } from './openingLine'
 
 /** The moves on the board (one entry per ply from the start position) and the user's selection. */
@@ -64,38 +64,90 @@ export const emptyBookState: BookState = Object.freeze({
   completedVariationName: null,
 })
 
+const openingSelected = 1
+const variationSelected = 2
+
+/**
+ * The input in the engine's classification layout: which ids are selected, the ids, the number of
+ * UCI moves, SAN moves and keys, then those texts. The engine reads no position key but the last,
+ * so only that one crosses. Throws when the input is not a ClassificationInput, which the layout
+ * could not tell.
+ */
+export function classificationLayout(input: ClassificationInput): EngineLayout {
+  const { uciHistory, sanHistory, epdHistory, selectedOpeningId, selectedVariationId } = input
+  const histories = [uciHistory, sanHistory, epdHistory]
+  if (!histories.every(isTextList) || !isIdOrNull(selectedOpeningId) || !isIdOrNull(selectedVariationId)) {
+    throw new Error('Cannot classify the position: a classification needs three histories and two ids or nulls')
+  }
+  const key = epdHistory.length === 0 ? [] : [epdHistory[epdHistory.length - 1]!]
+  const selection =
+    (selectedOpeningId === null ? 0 : openingSelected) | (selectedVariationId === null ? 0 : variationSelected)
+  return {
+    words: [selection, selectedOpeningId ?? 0, selectedVariationId ?? 0, uciHistory.length, sanHistory.length, key.length],
+    texts: [nulTerminated([...uciHistory, ...sanHistory, ...key])],
+  }
+}
+
+const isTextList = (value: unknown) => Array.isArray(value) && value.every((item) => typeof item === 'string')
+// An id crosses as a 32-bit word.
+const isIdOrNull = (value: unknown) => value === null || (typeof value === 'number' && value === (value | 0))
+
+// Flags of the engine's book state.
+const locked = 1
+const offBook = 2
+const completed = 4
+const hasLastBookMove = 8
+const hasCompletedOpening = 16
+const hasCompletedVariation = 32
+
 /**
  * Where the moves and the selection stand in the book: one crossing into the engine. Throws when
  * the input is malformed or the book is no longer the engine's.
  */
 export function classifyPosition(input: ClassificationInput, book: BookIndex): BookState {
-  const state = callEngine('_vevuru_classify', book.engineBook, JSON.stringify(input))
-  if (isFailure(state)) throw new Error(`Cannot classify the position: ${state.error.message}`)
-  const line = (id: number | null) => (id === null ? null : (book.byId.get(id) ?? null))
+  const answer = callEngine('_vevuru_classify', book.engineBook, classificationLayout(input))
+  if (isFailure(answer)) throw new Error(`Cannot classify the position: ${answer.error.message}`)
+  // The words: flags, six line indices (-1 for none), the off-book ply and the last book move's ply
+  // (0 for none), the numbers of variations and next moves, then their indices and (representative,
+  // line count) pairs. The texts: the flagged ones, then each next move's SAN and UCI.
+  const { words, texts } = answer
+  const { lines } = book
+  const line = (index: number) => lines[index] ?? null
+  const flags = words[0]!
+  const variationCount = words[8]!
+  const moveCount = words[9]!
+  const availableVariations = new Array<OpeningLine>(variationCount)
+  for (let k = 0; k < variationCount; k += 1) availableVariations[k] = lines[words[10 + k]!]!
+  let text = 0
+  const lastBookMove = flags & hasLastBookMove ? { san: texts[text++]!, ply: words[7]! } : null
+  const completedOpeningName = flags & hasCompletedOpening ? texts[text++]! : null
+  const completedVariationName = flags & hasCompletedVariation ? texts[text++]! : null
+  const nextBookMoves = new Array<NextBookMove>(moveCount)
+  for (let k = 0, at = 10 + variationCount; k < moveCount; k += 1, at += 2) {
+    const representative = line(words[at]!)
+    nextBookMoves[k] = {
+      san: texts[text++]!,
+      uci: texts[text++]!,
+      openingName: representative?.name ?? '',
+      eco: representative?.eco ?? '',
+      openingId: representative?.id ?? -1,
+      lineCount: words[at + 1]!,
+    }
+  }
   return {
-    currentClassification: line(state.currentClassification),
-    isActiveOpeningLocked: state.isActiveOpeningLocked,
-    activeOpening: line(state.activeOpening),
-    activeVariation: line(state.activeVariation),
-    availableVariations: state.availableVariations.map((id) => book.byId.get(id)!),
-    nextBookMoves: state.nextBookMoves.map((move) => {
-      const representative = line(move.openingId)
-      return {
-        san: move.san,
-        uci: move.uci,
-        openingName: representative?.name ?? '',
-        eco: representative?.eco ?? '',
-        openingId: representative?.id ?? -1,
-        lineCount: move.lineCount,
-      }
-    }),
-    lastBookMove: state.lastBookMove,
-    lastBookOpening: line(state.lastBookOpening),
-    lastBookVariation: line(state.lastBookVariation),
-    isOffBook: state.isOffBook,
-    offBookAtPly: state.offBookAtPly,
-    isBookCompleted: state.isBookCompleted,
-    completedOpeningName: state.completedOpeningName,
-    completedVariationName: state.completedVariationName,
+    currentClassification: line(words[1]!),
+    isActiveOpeningLocked: (flags & locked) !== 0,
+    activeOpening: line(words[2]!),
+    activeVariation: line(words[3]!),
+    availableVariations,
+    nextBookMoves,
+    lastBookMove,
+    lastBookOpening: line(words[4]!),
+    lastBookVariation: line(words[5]!),
+    isOffBook: (flags & offBook) !== 0,
+    offBookAtPly: words[6]! === 0 ? null : words[6]!,
+    isBookCompleted: (flags & completed) !== 0,
+    completedOpeningName,
+    completedVariationName,
   }
 }

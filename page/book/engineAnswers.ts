@@ -1,17 +1,6 @@
-// What each call of the engine module answers: the one description of the module's JSON, from
+// What each call of the engine module answers: the one description of the module's answers, from
 // which the façade takes its types and the contract test its checks.
-import {
-  flag,
-  integer,
-  list,
-  nullable,
-  oneOf,
-  optional,
-  record,
-  text,
-  type Shape,
-  type TypeOf,
-} from './answerShapes'
+import { integer, int32Words, list, oneOf, optional, record, text, type Shape, type TypeOf } from './answerShapes'
 import type { EngineFunction } from './engine'
 
 export const playedMoveAnswer = record({ san: text, uci: text, fen: text })
@@ -24,26 +13,13 @@ export const replayAnswer = record({
   fenHistory: list(text),
 })
 
-export const loadedBookAnswer = record({ book: integer, familyRoots: list(integer) })
+/**
+ * The answer of a book call, which crosses in the compact layout (engine/wasm/src/book_layout.hpp
+ * describes both directions): its words, read in place until the next call, and its texts.
+ */
+export const layoutAnswer = record({ words: int32Words, texts: list(text) })
 
-const lineId = nullable(integer)
-
-export const bookStateAnswer = record({
-  currentClassification: lineId,
-  isActiveOpeningLocked: flag,
-  activeOpening: lineId,
-  activeVariation: lineId,
-  availableVariations: list(integer),
-  nextBookMoves: list(record({ san: text, uci: text, openingId: integer, lineCount: integer })),
-  lastBookMove: nullable(record({ san: text, ply: integer })),
-  lastBookOpening: lineId,
-  lastBookVariation: lineId,
-  isOffBook: flag,
-  offBookAtPly: nullable(integer),
-  isBookCompleted: flag,
-  completedOpeningName: nullable(text),
-  completedVariationName: nullable(text),
-})
+export type LayoutAnswer = TypeOf<typeof layoutAnswer>
 
 /** Why the engine refused a call. */
 export const failureKinds = [
@@ -68,8 +44,8 @@ export const engineAnswers = {
   _vevuru_play_squares: playedMoveAnswer,
   _vevuru_play_san: playedMoveAnswer,
   _vevuru_replay_line: replayAnswer,
-  _vevuru_load_book: loadedBookAnswer,
-  _vevuru_classify: bookStateAnswer,
+  _vevuru_load_book: layoutAnswer,
+  _vevuru_classify: layoutAnswer,
 } satisfies Record<EngineFunction, Shape<unknown>>
 
 /** A call's answer: its result, or a refusal. */

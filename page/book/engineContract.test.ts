@@ -4,7 +4,9 @@ import createEngineModule from '@engine/vevuru_engine.js'
 import { beforeAll, describe, expect, test } from 'vitest'
 import { builtEngineBinary, loadBuiltEngine } from '../testing'
 import type { Shape } from './answerShapes'
-import { callEngine, type EngineFunction } from './engine'
+import { bookLayout } from './bookIndex'
+import { classificationLayout } from './classifier'
+import { callEngine, type EngineArgument, type EngineFunction } from './engine'
 import { engineAnswers, failureAnswer, failureKinds } from './engineAnswers'
 
 const afterE4 = 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1'
@@ -13,14 +15,15 @@ const promotionFen = '8/4P1k1/8/8/8/8/8/4K3 w - - 0 1'
 
 // Two lines of a small book: a family root and a variation after it.
 const line = (id: number, name: string, variation: string | null, san: string[], uci: string[]) => ({
-  id, family: 'Sicilian Defense', name, variation, san, uci, epdPerPly: [], plyCount: san.length, isMainLine: true, nameRank: id,
+  id, family: 'Sicilian Defense', name, variation, san, uci, epdPerPly: [], plyCount: san.length, isMainLine: true,
 })
-const smallBook = JSON.stringify([
+const smallLines = [
   line(1, 'Sicilian Defense', null, ['e4', 'c5'], ['e2e4', 'c7c5']),
   line(2, 'Sicilian Defense: Bowdler Attack', 'Bowdler Attack', ['e4', 'c5', 'Bc4'], ['e2e4', 'c7c5', 'f1c4']),
-])
+]
+const smallBook = bookLayout(smallLines, new Map(smallLines.map((line) => [line.name, line.id])))
 const classification = (san: string[], uci: string[], epd: string[] = san.map(() => '')) =>
-  JSON.stringify({ sanHistory: san, uciHistory: uci, epdHistory: epd, selectedOpeningId: null, selectedVariationId: 2 })
+  classificationLayout({ sanHistory: san, uciHistory: uci, epdHistory: epd, selectedOpeningId: null, selectedVariationId: 2 })
 
 beforeAll(loadBuiltEngine)
 
@@ -28,10 +31,10 @@ beforeAll(loadBuiltEngine)
 function loadSmallBook(): number {
   const loaded = callEngine('_vevuru_load_book', smallBook)
   if ('error' in loaded) throw new Error(loaded.error.message)
-  return loaded.book
+  return loaded.words[0]!
 }
 
-type Case = [string, EngineFunction, () => readonly (string | number)[], 'result' | (typeof failureKinds)[number]]
+type Case = [string, EngineFunction, () => readonly EngineArgument[], 'result' | (typeof failureKinds)[number]]
 
 const cases: Case[] = [
   ['a move by squares', '_vevuru_play_squares', () => [startFen, 'e2', 'e4', ''], 'result'],
@@ -103,12 +106,12 @@ describe('answer shapes', () => {
     expect(failureAnswer.problems(value, 'answer')).toEqual(problems)
   })
 
-  test('lists and nulls inside a book state', () => {
+  test('words and lists inside a book state', () => {
     const state = callEngine('_vevuru_classify', loadSmallBook(), classification(['e4', 'c5'], ['e2e4', 'c7c5']))
-    const broken = { ...state, availableVariations: [2, 'x'], lastBookMove: { san: 'c5' } }
+    const broken = { ...state, words: [2, 3], texts: ['Bc4', 5] }
     expect(engineAnswers._vevuru_classify.problems(broken, 'state')).toEqual([
-      'state.availableVariations[1]: expected an integer, got "x"',
-      'state.lastBookMove.ply: expected an integer, got undefined',
+      'state.words: expected 32-bit words, got [2,3]',
+      'state.texts[1]: expected a text, got 5',
     ])
   })
 })

@@ -1,7 +1,8 @@
 // The engine's WebAssembly module as Emscripten builds it (engine/wasm): an ES module whose
 // default export instantiates it. Every call takes each string as a pointer into the module's
 // memory and a length in UTF-8 bytes, integers as they are, and answers with a pointer to
-// NUL-terminated UTF-8 JSON that stays valid until the next call.
+// NUL-terminated UTF-8 JSON that stays valid until the next call. The book calls take and answer
+// blocks in the compact layout instead (engine/wasm/src/layout.hpp), also by pointer and length.
 declare module '@engine/vevuru_engine.js' {
   export interface EngineModuleOptions {
     wasmBinary?: Uint8Array
@@ -12,6 +13,7 @@ declare module '@engine/vevuru_engine.js' {
 
   export interface EngineExports {
     HEAPU8: Uint8Array
+    HEAP32: Int32Array
     _malloc(size: number): number
     _free(pointer: number): void
     /** (fen, from, to, promotion letter or "") */
@@ -20,9 +22,9 @@ declare module '@engine/vevuru_engine.js' {
     _vevuru_play_san: EngineCall
     /** (JSON list of SAN, plyIndex) */
     _vevuru_replay_line: EngineCall
-    /** (JSON list of lines) */
+    /** (the lines' layout) */
     _vevuru_load_book: EngineCall
-    /** (book number, JSON ClassificationInput) */
+    /** (book number, a ClassificationInput's layout) */
     _vevuru_classify: EngineCall
   }
 

@@ -14,8 +14,12 @@ const char* answer(std::string json) {
   return current.c_str();
 }
 
+std::string refusalText(std::string_view kind, std::string_view message) {
+  return jsonText({{"error", {{"kind", kind}, {"message", message}}}});
+}
+
 const char* failure(std::string_view kind, std::string_view message) {
-  return answer(jsonText({{"error", {{"kind", kind}, {"message", message}}}}));
+  return answer(refusalText(kind, message));
 }
 
 }  // namespace vevuru::wasm

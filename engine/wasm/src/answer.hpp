@@ -11,6 +11,9 @@ namespace vevuru::wasm {
 const char* answer(std::string json);
 
 // { "error": { "kind": kind, "message": message } }
+std::string refusalText(std::string_view kind, std::string_view message);
+
+// Keeps the refusal as the current answer and returns its text.
 const char* failure(std::string_view kind, std::string_view message);
 
 // A string argument: `length` UTF-8 bytes at `text` (not terminated, may hold any byte).

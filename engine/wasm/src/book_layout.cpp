@@ -1,0 +1,154 @@
+#include "book_layout.hpp"
+
+#include <cstdint>
+
+namespace vevuru::wasm {
+namespace {
+
+enum BookColumn : std::size_t {
+  kIds,
+  kNameRanks,
+  kPlyCounts,
+  kLineFlags,
+  kUciCounts,
+  kSanCounts,
+  kKeyCounts,
+  kBookColumns
+};
+constexpr std::int32_t kMainLine = 1;
+constexpr std::int32_t kHasVariation = 2;
+
+enum ClassificationWord : std::size_t {
+  kSelection,
+  kOpeningId,
+  kVariationId,
+  kUciCount,
+  kSanCount,
+  kKeyCount,
+  kClassificationWords
+};
+
+// `count` texts into `texts`; false when the request holds fewer. The count is checked against
+// the bytes left first, so that a count far beyond the block reserves nothing.
+bool readTexts(LayoutReader& request, std::int32_t count, std::vector<std::string>& texts) {
+  if (count < 0 || static_cast<std::size_t>(count) > request.textBytesLeft()) return false;
+  texts.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t k = 0; k < count; ++k) {
+    std::optional<std::string_view> text = request.text();
+    if (!text) return false;
+    texts.emplace_back(*text);
+  }
+  return true;
+}
+
+std::int32_t indexOf(const book::OpeningLine* line, const book::BookIndex& book) {
+  return line ? static_cast<std::int32_t>(line - book.lines().data()) : -1;
+}
+
+}  // namespace
+
+chess::Result<std::vector<book::OpeningLine>, std::string> readBookLines(LayoutReader& request) {
+  const std::size_t words = request.wordCount();
+  const std::int32_t count = words == 0 ? -1 : request.word(0);
+  if (count < 0 || words != 1 + kBookColumns * static_cast<std::size_t>(count)) {
+    return chess::fail(std::string("The book's columns do not match its number of lines"));
+  }
+  const auto n = static_cast<std::size_t>(count);
+  auto column = [&](BookColumn which, std::size_t line) {
+    return request.word(1 + which * n + line);
+  };
+  auto malformed = [](std::size_t line) {
+    return chess::fail("Line " + std::to_string(line + 1) + " of the book is malformed");
+  };
+
+  std::vector<book::OpeningLine> lines(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    book::OpeningLine& line = lines[k];
+    const std::int32_t flags = column(kLineFlags, k);
+    std::optional<std::string_view> family = request.text();
+    std::optional<std::string_view> name = request.text();
+    std::optional<std::string_view> variation;
+    if (flags & kHasVariation) variation = request.text();
+    if ((flags & ~(kMainLine | kHasVariation)) != 0 || !family || !name ||
+        ((flags & kHasVariation) && !variation)) {
+      return malformed(k);
+    }
+    line.id = column(kIds, k);
+    line.nameRank = column(kNameRanks, k);
+    line.plyCount = column(kPlyCounts, k);
+    line.isMainLine = (flags & kMainLine) != 0;
+    line.family = *family;
+    line.name = *name;
+    if (variation) line.variation = std::string(*variation);
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    book::OpeningLine& line = lines[k];
+    if (!readTexts(request, column(kUciCounts, k), line.uci) ||
+        !readTexts(request, column(kSanCounts, k), line.san) ||
+        !readTexts(request, column(kKeyCounts, k), line.epdPerPly)) {
+      return malformed(k);
+    }
+  }
+  if (request.textBytesLeft() != 0) {
+    return chess::fail(std::string("The book holds more texts than its lines"));
+  }
+  return lines;
+}
+
+std::optional<book::ClassificationInput> readClassificationInput(LayoutReader& request) {
+  if (request.wordCount() != kClassificationWords) return std::nullopt;
+  const std::int32_t selection = request.word(kSelection);
+  if ((selection & ~(kOpeningSelected | kVariationSelected)) != 0) return std::nullopt;
+  book::ClassificationInput input;
+  if (selection & kOpeningSelected) input.selectedOpeningId = request.word(kOpeningId);
+  if (selection & kVariationSelected) input.selectedVariationId = request.word(kVariationId);
+  if (!readTexts(request, request.word(kUciCount), input.uciHistory) ||
+      !readTexts(request, request.word(kSanCount), input.sanHistory) ||
+      !readTexts(request, request.word(kKeyCount), input.epdHistory) ||
+      request.textBytesLeft() != 0) {
+    return std::nullopt;
+  }
+  return input;
+}
+
+const char* loadedBookAnswer(int bookNumber, const book::BookIndex& book) {
+  std::vector<std::int32_t> roots;
+  for (const book::OpeningLine& line : book.lines()) {
+    if (book.byFamilyRoot(line.family) == &line) roots.push_back(indexOf(&line, book));
+  }
+  LayoutAnswer answer;
+  answer.word(bookNumber).word(static_cast<std::int32_t>(roots.size()));
+  for (std::int32_t root : roots) answer.word(root);
+  return answer.finish();
+}
+
+const char* bookStateAnswer(const book::BookState& state, const book::BookIndex& book) {
+  auto index = [&book](const book::OpeningLine* line) { return indexOf(line, book); };
+  const std::int32_t flags =
+      (state.isActiveOpeningLocked ? kLocked : 0) | (state.isOffBook ? kOffBook : 0) |
+      (state.isBookCompleted ? kCompleted : 0) | (state.lastBookMove ? kHasLastBookMove : 0) |
+      (state.completedOpeningName ? kHasCompletedOpening : 0) |
+      (state.completedVariationName ? kHasCompletedVariation : 0);
+  LayoutAnswer answer;
+  answer.word(flags)
+      .word(index(state.currentClassification))
+      .word(index(state.activeOpening))
+      .word(index(state.activeVariation))
+      .word(index(state.lastBookOpening))
+      .word(index(state.lastBookVariation))
+      .word(state.offBookAtPly.value_or(0))
+      .word(state.lastBookMove ? state.lastBookMove->ply : 0)
+      .word(static_cast<std::int32_t>(state.availableVariations.size()))
+      .word(static_cast<std::int32_t>(state.nextBookMoves.size()));
+  for (const book::OpeningLine* line : state.availableVariations) answer.word(index(line));
+  for (const book::NextBookMove& move : state.nextBookMoves) {
+    answer.word(index(move.representative)).word(move.lineCount);
+  }
+  if (state.lastBookMove) answer.text(state.lastBookMove->san);
+  if (state.completedOpeningName) answer.text(*state.completedOpeningName);
+  if (state.completedVariationName) answer.text(*state.completedVariationName);
+  for (const book::NextBookMove& move : state.nextBookMoves) answer.text(move.san).text(move.uci);
+  return answer.finish();
+}
+
+}  // namespace vevuru::wasm

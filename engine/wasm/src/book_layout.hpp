@@ -1,0 +1,52 @@
+// The book calls' requests and answers in the compact layout (layout.hpp). Lines cross as their
+// index in load order, which the page maps straight to its own records.
+//
+// The book: the line count n, then seven columns of n words (id, name rank, ply count, flags,
+// and the number of UCI moves, SAN moves and position keys); the texts are first every line's
+// family, name and (when flagged) variation, then every line's UCI moves, SAN moves and keys.
+// The names come first because one of them may hold a character beyond Latin-1, which would
+// make the page encode all the moves from a wider string too.
+//
+// A classification: flags (which ids are selected), the opening id, the variation id, the number
+// of UCI moves, SAN moves and position keys; then those texts. The classifier reads only the
+// last position key, so the page sends that one alone.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "book/book_index.hpp"
+#include "book/classifier.hpp"
+#include "book/opening_line.hpp"
+#include "chess/result.hpp"
+#include "layout.hpp"
+
+namespace vevuru::wasm {
+
+// The lines in load order; a message that says what is malformed otherwise.
+chess::Result<std::vector<book::OpeningLine>, std::string> readBookLines(LayoutReader& request);
+
+std::optional<book::ClassificationInput> readClassificationInput(LayoutReader& request);
+
+// The book's number, then the number of family roots and their indices.
+const char* loadedBookAnswer(int bookNumber, const book::BookIndex& book);
+
+// Words: flags, the current classification, active opening, active variation, last book opening
+// and last book variation (indices, -1 for none), the off-book ply (0 for none), the last book
+// move's ply (0 for none), the numbers of available variations and next book moves, the available
+// variations' indices, then each next move's representative index (-1 for none) and line count.
+// Texts: the last book move's SAN, the completed opening and variation names (each when flagged),
+// then each next move's SAN and UCI.
+const char* bookStateAnswer(const book::BookState& state, const book::BookIndex& book);
+
+// Flags of a classification request and of a book state answer.
+inline constexpr std::int32_t kOpeningSelected = 1;
+inline constexpr std::int32_t kVariationSelected = 2;
+inline constexpr std::int32_t kLocked = 1;
+inline constexpr std::int32_t kOffBook = 2;
+inline constexpr std::int32_t kCompleted = 4;
+inline constexpr std::int32_t kHasLastBookMove = 8;
+inline constexpr std::int32_t kHasCompletedOpening = 16;
+inline constexpr std::int32_t kHasCompletedVariation = 32;
+
+}  // namespace vevuru::wasm
