@@ -1,9 +1,13 @@
 #!/usr/bin/env node
 // The engine module in Node, through the page's own façade: building the book index from the real
 // book (one crossing with every line) and classifying positions (one crossing per call), plus
-// the module's size as the page ships it.
+// the module's size as the page ships it. Side by side in the same run: the index build against
+// reading the lines with sql.js, and classification through the module against the native
+// engine (engine/bench/book).
 //
-//   node scripts/bench-engine.mjs        (WASM_DIR selects the module build, default build/wasm)
+//   node scripts/bench-engine.mjs        (WASM_DIR selects the module build, default build/wasm;
+//                                         NATIVE_DIR the native build, default build/native)
+import { execFileSync } from 'node:child_process'
 import { readFileSync } from 'node:fs'
 import path from 'node:path'
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib'
@@ -27,7 +31,10 @@ const { replayLine } = await load('page/book/chess.ts')
 await loadBuiltEngine()
 const lines = await (await openBuiltBook()).loadAllLines()
 
-// Median over batches of the mean time per call, in milliseconds.
+const shown = (ms) => (ms < 1 ? `${(ms * 1000).toFixed(1)} µs` : `${ms.toFixed(2)} ms`)
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
+
+// Median over batches of the mean time per call, in milliseconds; the median is returned.
 function measure(label, calls, batches, run) {
   const means = []
   for (let batch = 0; batch < batches; batch += 1) {
@@ -35,11 +42,13 @@ function measure(label, calls, batches, run) {
     for (let call = 0; call < calls; call += 1) run()
     means.push((performance.now() - start) / calls)
   }
-  means.sort((a, b) => a - b)
-  const shown = (ms) => (ms < 1 ? `${(ms * 1000).toFixed(1)} µs` : `${ms.toFixed(2)} ms`)
-  const median = means[Math.floor(means.length / 2)]
-  console.log(`${label.padEnd(52)} median ${shown(median).padStart(10)}   min ${shown(means[0]).padStart(10)}`)
+  const middle = median(means)
+  console.log(`${label.padEnd(52)} median ${shown(middle).padStart(10)}   min ${shown(Math.min(...means)).padStart(10)}`)
+  return middle
 }
+
+const ratio = (label, value, goal) =>
+  console.log(`${label.padEnd(52)} ${value.toFixed(2)}×  (goal ≤ ${goal}×)`)
 
 const inputOf = (san) => {
   const replay = replayLine(san, san.length - 1)
@@ -53,13 +62,45 @@ const inputOf = (san) => {
 }
 
 console.log(`Engine module in Node ${process.version}, book of ${lines.length} lines`)
-measure('buildBookIndex (ranks, JSON, load into the engine)', 1, 15, () => buildBookIndex(lines))
+
+// Each sample reads the book with sql.js (the repository's own "book: read lines" measure), then
+// builds the index from the lines it read.
+const reads = []
+const builds = []
+for (let sample = 0; sample < 15; sample += 1) {
+  performance.clearMeasures('book: read lines')
+  const read = await (await openBuiltBook()).loadAllLines()
+  reads.push(performance.getEntriesByName('book: read lines')[0].duration)
+  const start = performance.now()
+  buildBookIndex(read)
+  builds.push(performance.now() - start)
+}
+console.log(`${'read the lines with sql.js (book: read lines)'.padEnd(52)} median ${shown(median(reads)).padStart(10)}`)
+console.log(`${'buildBookIndex (ranks, layout, load into the engine)'.padEnd(52)} median ${shown(median(builds)).padStart(10)}`)
+ratio('buildBookIndex / reading the lines', median(builds) / median(reads), 0.15)
+
 const book = buildBookIndex(lines)
 const start = inputOf([])
 const tenPlies = inputOf(['e4', 'c5', 'Nf3', 'd6', 'd4', 'cxd4', 'Nxd4', 'Nf6', 'Nc3', 'a6'])
-measure('classifyPosition, start position', 200, 15, () => classifyPosition(start, book))
-measure('classifyPosition, after ten plies', 2000, 15, () => classifyPosition(tenPlies, book))
+const moduleStart = measure('classifyPosition, start position', 200, 15, () => classifyPosition(start, book))
+const moduleTen = measure('classifyPosition, after ten plies', 2000, 15, () => classifyPosition(tenPlies, book))
 measure('replayLine, ten plies', 2000, 15, () => replayLine(tenPlies.sanHistory, 9))
+
+// The same two classifications in the native engine, as its benchmark measures them.
+const nativeBench = path.resolve(process.env.NATIVE_DIR ?? 'build/native', 'engine/bench/book/book_bench')
+const native = JSON.parse(
+  execFileSync(nativeBench, ['--benchmark_filter=Classify', '--benchmark_format=json'], { encoding: 'utf8' }),
+)
+const nativeMs = (name) => {
+  const run = native.benchmarks.find((benchmark) => benchmark.name === name)
+  return run.real_time * { ns: 1e-6, us: 1e-3, ms: 1 }[run.time_unit]
+}
+const nativeStart = nativeMs('BM_ClassifyStartPosition')
+const nativeTen = nativeMs('BM_ClassifyAfterTenPlies')
+console.log(`${'native classifyPosition, start position'.padEnd(52)}        ${shown(nativeStart).padStart(10)}`)
+console.log(`${'native classifyPosition, after ten plies'.padEnd(52)}        ${shown(nativeTen).padStart(10)}`)
+ratio('module / native, start position', moduleStart / nativeStart, 1.5)
+ratio('module / native, after ten plies', moduleTen / nativeTen, 3)
 
 for (const file of ['vevuru_engine.wasm', 'vevuru_engine.js']) {
   const bytes = readFileSync(path.join(wasmDir, file))

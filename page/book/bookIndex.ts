@@ -1,5 +1,5 @@
 import { nameRanks } from './collation'
-import { callEngine, isFailure, nulTerminated, type EngineLayout } from './engine'
+import { callEngine, isFailure, type EngineLayout } from './engine'
 import type { OpeningLine } from './openingLine'
 
 /**
@@ -27,16 +27,14 @@ const variationFlag = 2
 const columnCount = 7
 
 /**
- * The lines in the engine's book layout: their count, seven columns of numbers, the names of every
- * line, then the moves and keys of every line. The names cross apart from the moves, so that a
- * name beyond Latin-1 does not widen the long string of moves before it is encoded.
+ * The lines in the engine's book layout: their count, seven columns of numbers, then each line's
+ * family, name, variation (when it has one), UCI moves, SAN moves and position keys.
  */
 export function bookLayout(lines: readonly BookLine[], ranks: ReadonlyMap<string, number>): EngineLayout {
   const n = lines.length
   const words = new Int32Array(1 + columnCount * n)
   words[0] = n
-  const names: string[] = []
-  const moves: string[] = []
+  const texts: (string | readonly string[])[] = []
   lines.forEach((line, k) => {
     words[1 + k] = line.id
     words[1 + n + k] = ranks.get(line.name) ?? 0
@@ -45,11 +43,11 @@ export function bookLayout(lines: readonly BookLine[], ranks: ReadonlyMap<string
     words[1 + 4 * n + k] = line.uci.length
     words[1 + 5 * n + k] = line.san.length
     words[1 + 6 * n + k] = line.epdPerPly.length
-    names.push(line.family, line.name)
-    if (line.variation !== null) names.push(line.variation)
-    moves.push(...line.uci, ...line.san, ...line.epdPerPly)
+    texts.push(line.family, line.name)
+    if (line.variation !== null) texts.push(line.variation)
+    texts.push(line.uci, line.san, line.epdPerPly)
   })
-  return { words, texts: [nulTerminated(names), nulTerminated(moves)] }
+  return { words, texts }
 }
 
 /**

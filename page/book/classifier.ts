@@ -1,5 +1,5 @@
 import type { BookIndex } from './bookIndex'
-import { callEngine, isFailure, nulTerminated, type EngineLayout } from './engine'
+import { callEngine, isFailure, type EngineLayout } from './engine'
 import type { OpeningLine } from './openingLine'
 
 /** The moves on the board (one entry per ply from the start position) and the user's selection. */
@@ -84,7 +84,7 @@ export function classificationLayout(input: ClassificationInput): EngineLayout {
     (selectedOpeningId === null ? 0 : openingSelected) | (selectedVariationId === null ? 0 : variationSelected)
   return {
     words: [selection, selectedOpeningId ?? 0, selectedVariationId ?? 0, uciHistory.length, sanHistory.length, key.length],
-    texts: [nulTerminated([...uciHistory, ...sanHistory, ...key])],
+    texts: [uciHistory, sanHistory, key],
   }
 }
 

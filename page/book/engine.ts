@@ -11,18 +11,13 @@ export type EngineFunction = {
 }[keyof EngineExports]
 
 /**
- * A request in the compact layout of the book calls: 32-bit words, then texts, each ended by a
- * NUL ("\0"), written into the module's memory as one block.
+ * A request in the compact layout of the book calls: 32-bit words, then texts as UTF-8, each ended
+ * by a NUL byte, written into the module's memory as one block.
  */
 export interface EngineLayout {
   readonly words: ArrayLike<number>
-  /** Written one after the other; see nulTerminated. */
-  readonly texts: readonly string[]
-}
-
-/** The texts as one string for a layout, each followed by its NUL. */
-export function nulTerminated(texts: readonly string[]): string {
-  return texts.length === 0 ? '' : `${texts.join('\0')}\0`
+  /** In order; a list stands for its texts, so that callers hand over lists they hold already. */
+  readonly texts: readonly (string | readonly string[])[]
 }
 
 export type EngineArgument = string | number | EngineLayout
@@ -95,31 +90,46 @@ function writeText(module: EngineExports, text: string): [number, number] {
 }
 
 /**
- * Writes the layout's block. Texts are encoded in place: room for one byte per UTF-16 unit, which
- * ASCII texts (the moves and keys of a book) fill exactly; any text needing more is written again
- * with room for the widest encoding.
+ * Writes the layout's block. Each text is encoded in place, which costs less than joining them
+ * first. The room is one byte per UTF-16 unit and NUL, which ASCII texts (the moves and keys of a
+ * book) fill exactly, and a sixteenth more for the few beyond ASCII; a layout needing more is
+ * written again with room for the widest encoding.
  */
-function writeLayout(module: EngineExports, layout: EngineLayout): [number, number] {
-  const textStart = wordSize * (1 + layout.words.length)
-  const units = layout.texts.reduce((sum, text) => sum + text.length, 0)
-  for (const bytesPerUnit of [1, 3]) {
-    const capacity = textStart + units * bytesPerUnit
+function writeLayout(module: EngineExports, { words, texts }: EngineLayout): [number, number] {
+  const textStart = wordSize * (1 + words.length)
+  let units = 0
+  for (const entry of texts) {
+    if (typeof entry === 'string') units += entry.length + 1
+    else for (const text of entry) units += text.length + 1
+  }
+  for (const room of [units + Math.ceil(units / 16), 3 * units]) {
+    const capacity = textStart + room
     const pointer = module._malloc(Math.max(1, capacity))
-    const heap = module.HEAPU8
-    let end = pointer + textStart
-    const fits = layout.texts.every((text) => {
-      const { read, written } = encoder.encodeInto(text, heap.subarray(end, pointer + capacity))
-      end += written
-      return read === text.length
-    })
-    if (fits) {
-      module.HEAP32[pointer / wordSize] = layout.words.length
-      module.HEAP32.set(layout.words, pointer / wordSize + 1)
+    const end = writeTexts(module.HEAPU8, pointer + textStart, pointer + capacity, texts)
+    if (end !== null) {
+      module.HEAP32[pointer / wordSize] = words.length
+      module.HEAP32.set(words, pointer / wordSize + 1)
       return [pointer, end - pointer]
     }
     module._free(pointer)
   }
-  throw new Error('A text of the layout did not fit its widest encoding')
+  throw new Error('The texts of a layout did not fit their widest encoding')
+}
+
+/** Where the texts end, or null when they do not fit before `limit`. */
+function writeTexts(heap: Uint8Array, start: number, limit: number, texts: EngineLayout['texts']): number | null {
+  let at = start
+  const write = (text: string) => {
+    const { read, written } = encoder.encodeInto(text, heap.subarray(at, limit))
+    at += written
+    if (read !== text.length || at >= limit) return false
+    heap[at++] = 0
+    return true
+  }
+  for (const entry of texts) {
+    if (typeof entry === 'string' ? !write(entry) : !entry.every(write)) return null
+  }
+  return at
 }
 
 /** The status word, the numbers of words and text bytes, the words, then the NUL-ended texts. */
