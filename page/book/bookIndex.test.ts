@@ -1,7 +1,8 @@
-import { beforeAll, describe, expect, it } from 'vitest'
+import { beforeAll, describe, expect, it, test } from 'vitest'
 import { loadBuiltEngine } from '../testing'
-import { buildBookIndex } from './bookIndex'
+import { bookLayout, buildBookIndex } from './bookIndex'
 import { classifyPosition } from './classifier'
+import { callEngine, isFailure, type EngineArgument, type EngineLayout } from './engine'
 import type { OpeningLine } from './openingLine'
 
 beforeAll(loadBuiltEngine)
@@ -51,5 +52,71 @@ describe('buildBookIndex', () => {
     const empty = buildBookIndex([])
     expect(classifyPosition(noMoves, empty)).toMatchObject({ nextBookMoves: [], availableVariations: [], isOffBook: false })
     expect(() => classifyPosition(noMoves, first)).toThrow(/not the one loaded/)
+  })
+})
+
+describe('the book layout', () => {
+  const lines = [
+    line(1, 'Alpha', null, ['e2e4', 'e7e5']),
+    line(2, 'Alpha', 'Main', ['e2e4', 'e7e5', 'g1f3']),
+    line(3, 'Beta', null, ['d2d4']),
+  ]
+  const ranks = new Map(lines.map((each) => [each.name, each.id]))
+  const valid = bookLayout(lines, ranks)
+  const n = lines.length
+  const withWord = (index: number, value: number) => {
+    const words = Int32Array.from(valid.words)
+    words[index] = value
+    return { ...valid, words }
+  }
+  const columnWord = (column: number, lineIndex: number) => 1 + column * n + lineIndex
+
+  /** The layout's block as the page writes it, as a text of its bytes (all below 0x80 here). */
+  const blockOf = ({ words, texts }: EngineLayout) => {
+    const bytes = new Uint8Array(Int32Array.from([words.length, ...Array.from(words)]).buffer)
+    return String.fromCharCode(...bytes) + texts.flat().map((text) => `${text}\0`).join('')
+  }
+
+  const loadsOf = (request: EngineArgument) => {
+    const answer = callEngine('_vevuru_load_book', request)
+    return isFailure(answer) ? answer.error.kind : 'loaded'
+  }
+
+  it('loads the block the page writes, byte for byte', () => {
+    expect(loadsOf(blockOf(valid))).toBe('loaded')
+  })
+
+  const block = blockOf(valid)
+  const textStart = 4 * (1 + valid.words.length)
+  test.each<[string, EngineArgument]>([
+    ['no bytes', ''],
+    ['a count of words cut short', block.slice(0, 3)],
+    ['more words counted than the block holds', block.slice(0, textStart - 1)],
+    ['the texts cut off', block.slice(0, textStart + 5)],
+    ['the last text without its NUL', block.slice(0, -1)],
+    ['a text more than the lines hold', `${block}e2e4\0`],
+    ['more lines than the columns hold', withWord(0, n + 1)],
+    ['a line count beyond any block', withWord(0, 0x7fffffff)],
+    ['a negative line count', withWord(0, -1)],
+    ['a column missing', { ...valid, words: Array.from(valid.words).slice(0, -n) }],
+    ['a move count beyond the block', withWord(columnWord(4, 0), 1 << 30)],
+    ['a negative move count', withWord(columnWord(5, 1), -1)],
+    ['more keys counted than sent', withWord(columnWord(6, 2), 2)],
+    ['a flag the layout does not know', withWord(columnWord(3, 0), 4)],
+    ['a variation flagged that is not sent', withWord(columnWord(3, 2), 2)],
+    ['fewer texts than the counts', { ...valid, texts: valid.texts.slice(0, -1) }],
+  ])('refuses %s and keeps the loaded book', (_, request) => {
+    const book = buildBookIndex(lines)
+    expect(loadsOf(request)).toBe('TypeError')
+    expect(classifyPosition(noMoves, book).nextBookMoves.map((move) => move.uci)).toEqual(['e2e4', 'd2d4'])
+  })
+
+  it('carries texts beyond ASCII and names of any length', () => {
+    const names = [line(1, 'Kieninger Trap', 'Godeć Variation', ['d2d4']), line(2, 'Ω'.repeat(5000), null, ['c2c4'])]
+    const book = buildBookIndex(names)
+    const state = classifyPosition({ ...noMoves, uciHistory: ['d2d4'], sanHistory: ['d2d4'] }, book)
+    expect(state.currentClassification).toBe(names[0])
+    expect(state).toMatchObject({ isBookCompleted: true, completedVariationName: 'Godeć Variation' })
+    expect(book.byFamilyRoot.get('Ω'.repeat(5000))).toBe(names[1])
   })
 })

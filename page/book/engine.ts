@@ -90,10 +90,9 @@ function writeText(module: EngineExports, text: string): [number, number] {
 }
 
 /**
- * Writes the layout's block. Each text is encoded in place, which costs less than joining them
- * first. The room is one byte per UTF-16 unit and NUL, which ASCII texts (the moves and keys of a
- * book) fill exactly, and a sixteenth more for the few beyond ASCII; a layout needing more is
- * written again with room for the widest encoding.
+ * Writes the layout's block. The room is one byte per UTF-16 unit and NUL, which ASCII texts (the
+ * moves and keys of a book) fill exactly, and a sixteenth more for the few beyond ASCII; a layout
+ * needing more is written again with room for the widest encoding.
  */
 function writeLayout(module: EngineExports, { words, texts }: EngineLayout): [number, number] {
   const textStart = wordSize * (1 + words.length)
@@ -116,13 +115,31 @@ function writeLayout(module: EngineExports, { words, texts }: EngineLayout): [nu
   throw new Error('The texts of a layout did not fit their widest encoding')
 }
 
-/** Where the texts end, or null when they do not fit before `limit`. */
+/**
+ * Where the texts end, or null when they do not fit before `limit`. ASCII is copied unit by unit,
+ * which for a book's many short texts costs far less than a call of the encoder for each; a text
+ * beyond ASCII goes through the encoder.
+ */
 function writeTexts(heap: Uint8Array, start: number, limit: number, texts: EngineLayout['texts']): number | null {
   let at = start
   const write = (text: string) => {
-    const { read, written } = encoder.encodeInto(text, heap.subarray(at, limit))
-    at += written
-    if (read !== text.length || at >= limit) return false
+    const length = text.length
+    let k = 0
+    if (at + length < limit) {
+      for (; k < length; k += 1) {
+        const unit = text.charCodeAt(k)
+        if (unit > 0x7f) break
+        heap[at + k] = unit
+      }
+    }
+    if (k === length) {
+      at += length
+    } else {
+      const { read, written } = encoder.encodeInto(text, heap.subarray(at, limit))
+      at += written
+      if (read !== length) return false
+    }
+    if (at >= limit) return false
     heap[at++] = 0
     return true
   }
