@@ -50,7 +50,9 @@ std::int32_t indexOf(const book::OpeningLine* line, const book::BookIndex& book)
 chess::Result<std::vector<book::OpeningLine>, std::string> readBookLines(LayoutReader& request) {
   const std::size_t words = request.wordCount();
   const std::int32_t count = words == 0 ? -1 : request.word(0);
-  if (count < 0 || words != 1 + kBookColumns * static_cast<std::size_t>(count)) {
+  // The count is bounded first, so that the product cannot wrap around.
+  if (count < 0 || static_cast<std::size_t>(count) > words / kBookColumns ||
+      words != 1 + kBookColumns * static_cast<std::size_t>(count)) {
     return chess::fail(std::string("The book's columns do not match its number of lines"));
   }
   const auto n = static_cast<std::size_t>(count);
@@ -80,9 +82,6 @@ chess::Result<std::vector<book::OpeningLine>, std::string> readBookLines(LayoutR
     line.family = *family;
     line.name = *name;
     if (variation) line.variation = std::string(*variation);
-  }
-  for (std::size_t k = 0; k < n; ++k) {
-    book::OpeningLine& line = lines[k];
     if (!readTexts(request, column(kUciCounts, k), line.uci) ||
         !readTexts(request, column(kSanCounts, k), line.san) ||
         !readTexts(request, column(kKeyCounts, k), line.epdPerPly)) {

@@ -2,10 +2,8 @@
 // index in load order, which the page maps straight to its own records.
 //
 // The book: the line count n, then seven columns of n words (id, name rank, ply count, flags,
-// and the number of UCI moves, SAN moves and position keys); the texts are first every line's
-// family, name and (when flagged) variation, then every line's UCI moves, SAN moves and keys.
-// The names come first because one of them may hold a character beyond Latin-1, which would
-// make the page encode all the moves from a wider string too.
+// and the number of UCI moves, SAN moves and position keys); then each line's texts: its family,
+// name, variation (when flagged), UCI moves, SAN moves and keys.
 //
 // A classification: flags (which ids are selected), the opening id, the variation id, the number
 // of UCI moves, SAN moves and position keys; then those texts. The classifier reads only the
