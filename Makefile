@@ -138,7 +138,7 @@ bench: native floor-page
 fuzz: deps
 	@cmake --preset fuzz -B $(FUZZ_DIR) > /dev/null
 	cmake --build $(FUZZ_DIR)
-	@for target in fen san request; do \
+	@for target in fen san request layout; do \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$target; \
 	  echo "== $${target}_fuzz for $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_DIR)/engine/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
