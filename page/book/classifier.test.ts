@@ -1,9 +1,10 @@
-import { beforeAll, describe, expect, it } from 'vitest'
+import { beforeAll, describe, expect, it, test } from 'vitest'
 import { loadBuiltEngine, openBuiltBook } from '../testing'
 import { buildBookIndex, type BookIndex } from './bookIndex'
 import { replayLine } from './chess'
-import { classifyPosition, emptyBookState, type ClassificationInput } from './classifier'
-import { callEngine, isFailure } from './engine'
+import { classificationLayout, classifyPosition, emptyBookState, type ClassificationInput } from './classifier'
+import { nameRanks } from './collation'
+import { callEngine, isFailure, type EngineLayout } from './engine'
 
 let book: BookIndex
 
@@ -118,5 +119,85 @@ describe('the book through the engine module', () => {
   it('gives the empty book state with empty lists and no lines', () => {
     expect(emptyBookState).toMatchObject({ availableVariations: [], nextBookMoves: [], isOffBook: false })
     expect(Object.isFrozen(emptyBookState)).toBe(true)
+  })
+})
+
+describe('every line of the real book through the crossing', () => {
+  const played = (uci: readonly string[], san: readonly string[], epd: readonly string[]): ClassificationInput => ({
+    uciHistory: uci,
+    sanHistory: san,
+    epdHistory: epd,
+    selectedOpeningId: null,
+    selectedVariationId: null,
+  })
+
+  it('keeps every line’s moves: each plays in the book to its end, its last move offered before it', () => {
+    const astray = book.lines.filter((line) => {
+      const n = line.uci.length
+      const whole = classifyPosition(played(line.uci, line.san, []), book)
+      const before = classifyPosition(played(line.uci.slice(0, -1), line.san.slice(0, -1), []), book)
+      const offered = before.nextBookMoves.find((move) => move.uci === line.uci[n - 1])
+      return whole.isOffBook || whole.lastBookMove?.ply !== n || offered?.san !== line.san[n - 1]
+    })
+    expect(astray).toEqual([])
+  })
+
+  it('keeps every line’s last position key at its ply: the key alone finds the book', () => {
+    const astray = book.lines.filter((line) => {
+      const n = line.epdPerPly.length
+      const unknownMoves = Array.from({ length: n }, () => 'a1a1')
+      return classifyPosition(played(unknownMoves, [], line.epdPerPly), book).isOffBook
+    })
+    expect(astray).toEqual([])
+  })
+
+  it('keeps every name rank: the variations at the start come by plies, then in the page’s name order', () => {
+    const ranks = nameRanks(book.lines.map((line) => line.name))
+    const order = classifyPosition(played([], [], []), book).availableVariations.map((line) => [
+      line.plyCount,
+      ranks.get(line.name)!,
+    ])
+    expect(order).toHaveLength(book.lines.filter((line) => line.variation !== null).length)
+    const unsorted = order.filter(([ply, rank], k) => {
+      const [plyBefore, rankBefore] = order[k - 1] ?? [0, 0]
+      return ply! < plyBefore! || (ply === plyBefore && rank! < rankBefore!)
+    })
+    expect(unsorted).toEqual([])
+  })
+})
+
+describe('the classification layout', () => {
+  const afterE4 = classificationLayout({
+    sanHistory: ['e4'],
+    uciHistory: ['e2e4'],
+    epdHistory: ['rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -'],
+    selectedOpeningId: null,
+    selectedVariationId: 1162,
+  })
+  const withWord = (index: number, value: number): EngineLayout => {
+    const words = Array.from(afterE4.words)
+    words[index] = value
+    return { ...afterE4, words }
+  }
+  test.each<[string, EngineLayout]>([
+    ['a word missing', { ...afterE4, words: Array.from(afterE4.words).slice(0, -1) }],
+    ['a selection flag the layout does not know', withWord(0, 4)],
+    ['a move count beyond the block', withWord(3, 1 << 30)],
+    ['a negative move count', withWord(4, -1)],
+    ['more keys counted than sent', withWord(5, 2)],
+    ['a text more than counted', { ...afterE4, texts: [...afterE4.texts, 'e2e4'] }],
+  ])('refuses %s', (_, request) => {
+    const answer = callEngine('_vevuru_classify', book.engineBook, request)
+    expect(isFailure(answer) && answer.error.kind).toBe('TypeError')
+  })
+
+  test.each<[string, Partial<Record<keyof ClassificationInput, unknown>>]>([
+    ['a history of other things than texts', { uciHistory: ['e2e4', 4] }],
+    ['no history at all', { epdHistory: undefined }],
+    ['an id with a fraction', { selectedOpeningId: 1162.5 }],
+    ['an id beyond 32 bits', { selectedVariationId: 2 ** 32 + 1522 }],
+  ])('refuses an input with %s before it crosses', (_, change) => {
+    const malformed = { ...input(['e4']), ...change } as ClassificationInput
+    expect(() => classifyPosition(malformed, book)).toThrow(/Cannot classify the position/)
   })
 })

@@ -59,14 +59,12 @@ export function callEngine<N extends EngineFunction>(name: N, ...args: readonly 
   if (!engine) throw new Error('The engine module is not loaded yet: await loadEngine() first.')
   const module = engine
   const allocated: number[] = []
-  const place = (allocation: [number, number]) => {
-    allocated.push(allocation[0])
-    return allocation
-  }
   try {
     const values = args.flatMap((arg) => {
       if (typeof arg === 'number') return [arg]
-      return place(typeof arg === 'string' ? writeText(module, arg) : writeLayout(module, arg))
+      const [pointer, length] = typeof arg === 'string' ? writeText(module, arg) : writeLayout(module, arg)
+      allocated.push(pointer)
+      return [pointer, length]
     })
     const answer = module[name](...values)
     if (engineAnswers[name] === layoutAnswer) return readLayout(module, answer) as EngineAnswer<N>
