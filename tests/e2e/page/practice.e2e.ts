@@ -126,7 +126,8 @@ test('Blind Mode as White with one wrong move taken back, then the Black pass an
     await pieceLands(page, 'h3', 'wP')
     await dragOnPractice(page, 'h7h5')
     await dialog(page).getByText('Completed, but with mistakes. Try again for a perfect run.').waitFor()
-    expect(await practiceSquare(page, 'g4').locator('[data-piece="wP"]').count()).toBe(1)
+    // The book's last reply may still be on its way to its square when the verdict shows.
+    await pieceLands(page, 'g4', 'wP')
     expect(problems).toEqual([])
   })
 })
