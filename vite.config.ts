@@ -2,7 +2,7 @@ import { readFileSync } from 'node:fs'
 import path from 'node:path'
 import tailwindcss from '@tailwindcss/vite'
 import react from '@vitejs/plugin-react'
-import type { Plugin } from 'vite'
+import { runnerImport, type Plugin } from 'vite'
 import { defineConfig } from 'vitest/config'
 
 // The engine's WebAssembly module is built by CMake (see the Makefile) into this folder.
@@ -51,10 +51,32 @@ function generatedAssetsPlugin(): Plugin {
   }
 }
 
+/**
+ * Writes the loading screen, rendered from its own component, where an index.html holds the
+ * marker: the window paints it as soon as the HTML and the style sheet arrive, before any script
+ * or WebAssembly is compiled, and React replaces it when it mounts.
+ */
+function loadingScreenPlugin(): Plugin {
+  const marker = '<!--loading-screen-->'
+  return {
+    name: 'vevuru-loading-screen',
+    async transformIndexHtml(html) {
+      if (!html.includes(marker)) return html
+      const screens = path.resolve(import.meta.dirname, 'page/app/screens.tsx')
+      const [{ module }, { createElement }, { renderToStaticMarkup }] = await Promise.all([
+        runnerImport<typeof import('./page/app/screens')>(screens, { configFile: false }),
+        import('react'),
+        import('react-dom/server'),
+      ])
+      return html.replace(marker, renderToStaticMarkup(createElement(module.LoadingScreen)))
+    },
+  }
+}
+
 export default defineConfig(({ command }) => ({
   root: 'page',
   define: accountServiceDefines(command),
-  plugins: [react(), tailwindcss(), generatedAssetsPlugin()],
+  plugins: [react(), tailwindcss(), generatedAssetsPlugin(), loadingScreenPlugin()],
   build: { outDir: '../dist', emptyOutDir: true },
   resolve: { alias: engineAlias },
   test: {

@@ -1,67 +1,120 @@
 #!/usr/bin/env node
-// Start-up of the built page (dist/) in headless Chromium: the time from navigation until the
-// opening book is loaded (the main store's status "ready"), split into the steps of the load,
-// and the page's memory once it is loaded. Each run is a fresh page in a fresh browser context.
+// Start-up of the built page (dist/) in headless Chromium, side by side with the floor page
+// (build/floor-page/: the same book fetched and read by sql.js, and nothing else). Runs alternate
+// between the two, each a fresh page in a fresh browser context, so that a busy machine slows both
+// alike: read the ratios. For the page: the time from navigation until the opening book is loaded
+// (the main store's status "ready"), split into the steps of the load, and its memory once loaded.
 //
-//   node scripts/bench-page.mjs [runs]      (default 15)
+//   node scripts/bench-page.mjs [runs]      (runs of each page; default 15)
 import { existsSync } from 'node:fs'
 import path from 'node:path'
 import { runnerImport } from 'vite'
 
 const runs = Number(process.argv[2] ?? 15)
+if (!Number.isInteger(runs) || runs < 1) throw new Error(`runs must be a positive whole number, not "${process.argv[2]}"`)
 const dist = path.resolve('dist')
+const floorDist = path.resolve('build/floor-page')
 if (!existsSync(path.join(dist, 'index.html'))) throw new Error('dist/ is not built: run `make page` first.')
+if (!existsSync(path.join(floorDist, 'index.html'))) throw new Error('build/floor-page/ is not built: run `make floor-page` first.')
 
 // The browser tests' own server and browser launch, written in TypeScript.
 const load = async (file) => (await runnerImport(path.resolve(file), { configFile: false })).module
 const { serveStatic } = await load('tests/e2e/page/support/staticServer.ts')
 const { launchChromium } = await load('tests/e2e/page/support/browser.ts')
 
-const server = await serveStatic(dist)
+/** What both pages report: the first contentful paint and when the book's download began. */
+const commonTimes = () => ({
+  firstPaint: performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN,
+  bookFetchStart:
+    performance.getEntriesByType('resource').find((entry) => new URL(entry.name).pathname === '/openings.db')
+      ?.startTime ?? NaN,
+})
+
+async function measurePage(context, origin) {
+  const page = await context.newPage()
+  await page.goto(origin)
+  const failure = page.getByRole('alert')
+  await page.getByRole('region', { name: 'Opening explorer' }).or(failure).waitFor()
+  if (await failure.isVisible()) throw new Error(`The page did not load: ${await failure.innerText()}`)
+  const times = await page.evaluate(commonTimes)
+  const measures = await page.evaluate(() =>
+    Object.fromEntries(
+      performance
+        .getEntriesByType('measure')
+        .filter((entry) => entry.name.startsWith('book: '))
+        .map((entry) => [entry.name.slice('book: '.length), { start: entry.startTime, duration: entry.duration }]),
+    ),
+  )
+  const cdp = await context.newCDPSession(page)
+  await cdp.send('HeapProfiler.collectGarbage')
+  const heap = await cdp.send('Runtime.getHeapUsage')
+  return { ...times, ready: measures.load.start + measures.load.duration, measures, heap }
+}
+
+async function measureFloor(context, origin) {
+  const page = await context.newPage()
+  await page.goto(origin)
+  await page.waitForFunction(() => document.body.dataset.ready)
+  if ((await page.evaluate(() => document.body.dataset.ready)) !== 'true') {
+    throw new Error(`The floor page did not load: ${await page.locator('#status').innerText()}`)
+  }
+  const times = await page.evaluate(commonTimes)
+  const ready = await page.evaluate(() => performance.getEntriesByName('floor: ready')[0].startTime)
+  return { ...times, ready }
+}
+
+const servers = { page: await serveStatic(dist), floor: await serveStatic(floorDist) }
 const browser = await launchChromium()
-const samples = []
+const samples = { page: [], floor: [] }
 try {
   for (let run = 0; run < runs; run += 1) {
-    const context = await browser.newContext()
-    const page = await context.newPage()
-    await page.goto(server.origin)
-    await page.getByRole('region', { name: 'Opening explorer' }).waitFor()
-    const measures = await page.evaluate(() =>
-      Object.fromEntries(
-        performance
-          .getEntriesByType('measure')
-          .filter((entry) => entry.name.startsWith('book: '))
-          .map((entry) => [entry.name.slice('book: '.length), { start: entry.startTime, duration: entry.duration }]),
-      ),
-    )
-    const cdp = await context.newCDPSession(page)
-    await cdp.send('HeapProfiler.collectGarbage')
-    const heap = await cdp.send('Runtime.getHeapUsage')
-    samples.push({ measures, heap })
-    await context.close()
+    // Who goes first alternates too, so that neither always runs on a browser warmed by the other.
+    const order = run % 2 === 0 ? ['floor', 'page'] : ['page', 'floor']
+    for (const name of order) {
+      const context = await browser.newContext()
+      try {
+        const measure = name === 'page' ? measurePage : measureFloor
+        samples[name].push(await measure(context, servers[name].origin))
+      } finally {
+        await context.close()
+      }
+    }
   }
 } finally {
   await browser.close()
-  await server.close()
+  await Promise.all(Object.values(servers).map((server) => server.close()))
 }
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b)
   return sorted[Math.floor(sorted.length / 2)]
 }
+const figure = (value) => value.toFixed(1).padStart(7)
 const row = (label, values, unit) =>
-  console.log(`${label.padEnd(44)} median ${median(values).toFixed(1).padStart(7)} ${unit}   min ${Math.min(...values).toFixed(1).padStart(7)} ${unit}`)
-const duration = (name) => samples.map((sample) => sample.measures[name].duration)
+  console.log(`${label.padEnd(44)} median ${figure(median(values))} ${unit}   min ${figure(Math.min(...values))} ${unit}`)
+const pageSamples = samples.page
+const duration = (name) => pageSamples.map((sample) => sample.measures[name].duration)
 const mib = (bytes) => bytes / 2 ** 20
 
 console.log(`Page start-up in headless Chromium, ${runs} runs (times in ms from navigation start)`)
-row('navigation -> status "ready"', samples.map((s) => s.measures.load.start + s.measures.load.duration), 'ms')
-row('  navigation -> book load starts', samples.map((s) => s.measures.load.start), 'ms')
+row('navigation -> status "ready"', pageSamples.map((s) => s.ready), 'ms')
+row('  navigation -> book load starts', pageSamples.map((s) => s.measures.load.start), 'ms')
 row('  book load (all steps)', duration('load'), 'ms')
 row('    SQLite start (sql.js module)', duration('start SQLite'), 'ms')
 row('    fetch /openings.db (alongside)', duration('fetch'), 'ms')
 row('    open + the two statements + mapping', duration('read lines'), 'ms')
 row('    engine module start (alongside)', duration('start engine'), 'ms')
 row('    lines to the engine + index', duration('index'), 'ms')
-row('JS heap used after load and GC', samples.map((s) => mib(s.heap.usedSize)), 'MiB')
-row('array buffers outside the JS heap', samples.map((s) => mib(s.heap.backingStorageSize ?? 0)), 'MiB')
+row('JS heap used after load and GC', pageSamples.map((s) => mib(s.heap.usedSize)), 'MiB')
+row('array buffers outside the JS heap', pageSamples.map((s) => mib(s.heap.backingStorageSize ?? 0)), 'MiB')
+
+console.log(`\nThe page against the floor page, ${runs} runs each, alternating (medians; goal in brackets)`)
+const compare = (label, key, goal) => {
+  const [ours, floor] = [median(pageSamples.map((s) => s[key])), median(samples.floor.map((s) => s[key]))]
+  console.log(`${label.padEnd(36)} page ${figure(ours)} ms   floor ${figure(floor)} ms   ${(ours / floor).toFixed(2)}×  ${goal}`)
+}
+compare('navigation -> book ready', 'ready', '(≤ 1.15×)')
+compare('first contentful paint', 'firstPaint', '(≤ 1.2×)')
+compare('navigation -> book fetch starts', 'bookFetchStart', '')
+const indexShare = median(pageSamples.map((s) => s.measures.index.duration / s.measures['read lines'].duration))
+console.log(`${'index build / sql.js read of the lines'.padEnd(36)} ${(indexShare * 100).toFixed(0)}%  (≤ 15%)`)

@@ -5,18 +5,16 @@ import { ExplorerPanel, ExplorerSlotsProvider } from '../explorer'
 import { explorerSlots } from './explorerSlots'
 import { BookErrorScreen, LoadingScreen } from './screens'
 
-/** Starts the book load and the session restore, and shows the loading screen, the error screen or the two columns. */
+/** Starts the session restore, and shows the loading screen, the error screen or the two columns. */
 export function MainLayout() {
   const status = useBookStore((state) => state.status)
   const errorMessage = useBookStore((state) => state.errorMessage)
-  const init = useBookStore((state) => state.init)
   const initAuth = useAuthStore((state) => state.initAuth)
 
-  // The book load and the session restore run side by side; neither waits for the other.
+  // The session restore runs beside the book load, which the page entry has already started.
   useEffect(() => {
-    void init()
     void initAuth()
-  }, [init, initAuth])
+  }, [initAuth])
 
   if (status === 'loading') return <LoadingScreen />
   if (status === 'error') return <BookErrorScreen message={errorMessage} />
