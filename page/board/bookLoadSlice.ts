@@ -1,4 +1,12 @@
-import { buildBookIndex, loadEngine, timed, type BookIndex, type OpeningLine, type OpeningRepository } from '../book'
+import {
+  buildBookIndex,
+  startBook,
+  timed,
+  type BookIndex,
+  type BookStart,
+  type OpeningLine,
+  type OpeningRepository,
+} from '../book'
 import { loadFailureText } from './lineErrors'
 import { computeBookState, type StoreKit } from './storeKit'
 
@@ -14,7 +22,8 @@ export interface BookLoadFields {
 }
 
 export interface BookLoadActions {
-  init(): Promise<void>
+  /** Loads the book, taking over `headStart` if one is given and no load is under way. */
+  init(headStart?: BookStart): Promise<void>
 }
 
 export const initialBookLoadFields: BookLoadFields = {
@@ -33,18 +42,19 @@ export function bookLoadSlice(
 ): BookLoadFields & BookLoadActions {
   let pendingInit: Promise<void> | null = null
 
-  async function loadBook() {
+  async function loadBook(headStart: BookStart | undefined) {
     set({ status: 'loading', errorMessage: null })
     try {
-      set(await timed('load', readBook))
+      const start = headStart ?? startBook(openRepository)
+      set(await timed('load', () => readBook(start), start.startTime))
     } catch (error) {
       set({ status: 'error', errorMessage: loadFailureText(error) })
     }
   }
 
   /** The fields of a loaded book, with the book state of the current line and selection. */
-  async function readBook() {
-    const [repository] = await Promise.all([openRepository(), timed('start engine', () => loadEngine())])
+  async function readBook(start: BookStart) {
+    const [repository] = await Promise.all([start.repository, start.engine])
     const lines = await repository.loadAllLines()
     const book = await timed('index', () => buildBookIndex(lines))
     const families = await repository.getFamilies()
@@ -55,9 +65,9 @@ export function bookLoadSlice(
 
   return {
     ...initialBookLoadFields,
-    init() {
+    init(headStart) {
       if (get().status === 'ready') return Promise.resolve()
-      pendingInit ??= loadBook().finally(() => {
+      pendingInit ??= loadBook(headStart).finally(() => {
         pendingInit = null
       })
       return pendingInit

@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest'
-import { startFen, type OpeningRepository } from '../book'
+import { startBook, startFen, type OpeningRepository } from '../book'
 import { loadBuiltEngine, openBuiltBook } from '../testing'
 import { createBookStore, stepDelayMs, type BookStore } from './bookStore'
 
@@ -87,6 +87,27 @@ describe('init', () => {
     expect(state()).toMatchObject({ status: 'loading', errorMessage: null })
     await retry
     expect(state().status).toBe('ready')
+  })
+  test('takes over a load begun before it; after a failed one, a later init opens the book afresh', async () => {
+    let opens = 0
+    store = createBookStore(async () => {
+      opens += 1
+      return repository
+    })
+    await state().init(startBook(async () => repository))
+    expect(opens).toBe(0)
+    expect(state()).toMatchObject({ status: 'ready', repository })
+
+    store = createBookStore(async () => {
+      opens += 1
+      return repository
+    })
+    const failed = startBook(() => Promise.reject(new Error('Failed to load /openings.db (HTTP 404).')))
+    await state().init(failed)
+    expect(state()).toMatchObject({ status: 'error', errorMessage: 'Failed to load /openings.db (HTTP 404).' })
+    await state().init()
+    expect(opens).toBe(1)
+    expect(state()).toMatchObject({ status: 'ready', errorMessage: null, repository })
   })
 })
 

@@ -1,5 +1,6 @@
 // The book folder's public module: the engine façade, the opening book and its repository.
 export { buildBookIndex, type BookIndex } from './bookIndex'
+export { startBook, type BookStart } from './bookStart'
 export {
   ReplayError,
   isPromotionLetter,

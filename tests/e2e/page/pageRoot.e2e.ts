@@ -1,7 +1,7 @@
 import { mkdtemp, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
-import type { Page } from 'playwright-core'
+import type { BrowserContextOptions, Page } from 'playwright-core'
 import { build } from 'vite'
 import { afterAll, beforeAll, describe, expect, test } from 'vitest'
 import { watchProblems } from './support/browser'
@@ -14,9 +14,10 @@ const browser = chromiumForSuite()
 async function withPage(
   server: Promise<StaticServer>,
   run: (page: Page, origin: string, problems: string[]) => Promise<void>,
+  contextOptions: BrowserContextOptions = {},
 ) {
   const { origin, close } = await server
-  const context = await browser().newContext()
+  const context = await browser().newContext(contextOptions)
   try {
     const page = await context.newPage()
     await run(page, origin, watchProblems(page))
@@ -46,6 +47,17 @@ describe('the page root', () => {
       expect((await page.getByRole('region', { name: 'Board' }).boundingBox())?.width).toBe(560)
       expect(problems).toEqual([])
     })
+  })
+
+  test('shows the loading screen before any script has run', async () => {
+    await withPage(
+      serveStatic(dist),
+      async (page, origin) => {
+        await page.goto(origin)
+        expect(await page.getByRole('status').textContent()).toBe('Loading opening database…')
+      },
+      { javaScriptEnabled: false },
+    )
   })
 
   test('keeps the board column at 560 px in a narrow window, the explorer taking the rest', async () => {
