@@ -111,10 +111,10 @@ row('array buffers outside the JS heap', pageSamples.map((s) => mib(s.heap.backi
 console.log(`\nThe page against the floor page, ${runs} runs each, alternating (medians; goal in brackets)`)
 const compare = (label, key, goal) => {
   const [ours, floor] = [median(pageSamples.map((s) => s[key])), median(samples.floor.map((s) => s[key]))]
-  console.log(`${label.padEnd(36)} page ${figure(ours)} ms   floor ${figure(floor)} ms   ${(ours / floor).toFixed(2)}×  ${goal}`)
+  console.log(`${label.padEnd(40)} page ${figure(ours)} ms   floor ${figure(floor)} ms   ${(ours / floor).toFixed(2)}×  ${goal}`)
 }
 compare('navigation -> book ready', 'ready', '(≤ 1.15×)')
 compare('first contentful paint', 'firstPaint', '(≤ 1.2×)')
 compare('navigation -> book fetch starts', 'bookFetchStart', '')
 const indexShare = median(pageSamples.map((s) => s.measures.index.duration / s.measures['read lines'].duration))
-console.log(`${'index build / sql.js read of the lines'.padEnd(36)} ${(indexShare * 100).toFixed(0)}%  (≤ 15%)`)
+console.log(`${'index build / sql.js read of the lines'.padEnd(40)} ${(indexShare * 100).toFixed(0)}%  (≤ 15%)`)

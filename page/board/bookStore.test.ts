@@ -88,20 +88,20 @@ describe('init', () => {
     await retry
     expect(state().status).toBe('ready')
   })
+
   test('takes over a load begun before it; after a failed one, a later init opens the book afresh', async () => {
     let opens = 0
-    store = createBookStore(async () => {
-      opens += 1
-      return repository
-    })
+    const countingStore = () =>
+      createBookStore(async () => {
+        opens += 1
+        return repository
+      })
+    store = countingStore()
     await state().init(startBook(async () => repository))
     expect(opens).toBe(0)
     expect(state()).toMatchObject({ status: 'ready', repository })
 
-    store = createBookStore(async () => {
-      opens += 1
-      return repository
-    })
+    store = countingStore()
     const failed = startBook(() => Promise.reject(new Error('Failed to load /openings.db (HTTP 404).')))
     await state().init(failed)
     expect(state()).toMatchObject({ status: 'error', errorMessage: 'Failed to load /openings.db (HTTP 404).' })
