@@ -215,6 +215,7 @@ TEST(AssetServerDamage, ADamagedStreamCountsAsMissing) {
       {"/assets/damaged.js", "not a Brotli stream", 14},
       {"/assets/longer.js", script + "trailing bytes", 14},
       {"/assets/other-size.js", script, 15},
+      {"/assets/smaller-size.js", script, 13},
       {"/assets/truncated.js", truncated, 14},
       {"/index.html", page, html.size()},
   };
@@ -224,7 +225,7 @@ TEST(AssetServerDamage, ADamagedStreamCountsAsMissing) {
   const AssetServer server(table, security);
 
   for (const auto* path : {"/assets/damaged.js", "/assets/longer.js", "/assets/other-size.js",
-                           "/assets/truncated.js"}) {
+                           "/assets/smaller-size.js", "/assets/truncated.js"}) {
     const auto response = server.serve(std::string("vevuru://localhost") + path);
     EXPECT_EQ(response.status, 200) << path;
     EXPECT_EQ(response.body, html) << path;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace vevuru::platform {
 
@@ -20,14 +21,28 @@ const Entry* findByKey(std::span<const Entry> sorted, std::string_view key, Key 
 }  // namespace
 
 std::optional<Bytes> decompressBrotli(std::string_view packed, std::size_t size) {
-  // Decoding at once into a buffer of the final size lets the decoder skip its own window
-  // buffer, which makes it several times faster than streaming.
-  Bytes out(size, '\0');
-  std::size_t decoded = out.size();
-  const auto result =
-      BrotliDecoderDecompress(packed.size(), reinterpret_cast<const std::uint8_t*>(packed.data()),
-                              &decoded, reinterpret_cast<std::uint8_t*>(out.data()));
-  if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded != size) return std::nullopt;
+  // The decoder's output is appended to a buffer reserved at the final size, so the bytes are
+  // written once and never zero-filled first. Measured on the book, this is as fast as decoding
+  // at once into a buffer of the final size.
+  std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> decoder(
+      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
+  if (!decoder) return std::nullopt;
+  Bytes out;
+  out.reserve(size);
+  auto* next = reinterpret_cast<const std::uint8_t*>(packed.data());
+  std::size_t left = packed.size();
+  BrotliDecoderResult result;
+  do {
+    std::size_t noRoom = 0;
+    result = BrotliDecoderDecompressStream(decoder.get(), &left, &next, &noRoom, nullptr, nullptr);
+    std::size_t produced = 0;
+    const auto* chunk = BrotliDecoderTakeOutput(decoder.get(), &produced);
+    if (produced > size - out.size()) return std::nullopt;  // longer than it claims to be
+    out.append(reinterpret_cast<const char*>(chunk), produced);
+  } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || left != 0 || out.size() != size) {
+    return std::nullopt;
+  }
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ChunkedBytesStream.hpp"
 #include "platform/app/PrivateOrigin.hpp"
 #include "platform/gtk/GtkRuntime.hpp"
 
@@ -112,12 +113,13 @@ void WebViewWindow::onSchemeRequest(WebKitURISchemeRequest* request, gpointer se
 }
 
 void WebViewWindow::serve(WebKitURISchemeRequest* request) {
-  // The stream reads the body in place; the bytes object frees the answer when it is done.
+  // The stream reads the body in place, with its length known up front; the bytes object frees
+  // the answer when it is done.
   auto* owned = new AssetResponse(setup_.serve(webkit_uri_scheme_request_get_uri(request)));
   GBytes* body = g_bytes_new_with_free_func(
       owned->body.data(), owned->body.size(),
       [](gpointer a) { delete static_cast<AssetResponse*>(a); }, owned);
-  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
+  GObjectPtr<GInputStream> stream(newChunkedBytesStream(body));
   const auto size = static_cast<gint64>(g_bytes_get_size(body));
 
   GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
