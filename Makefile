@@ -125,6 +125,7 @@ floor-page: book
 	FLOOR_PAGE_DIR=$(abspath $(FLOOR_PAGE_DIR)) npx vite build --config scripts/floor-page/vite.config.ts
 
 bench: native floor-page
+	cmake --build $(NATIVE_DIR) --target shell_window_bench
 	@start=$$(date +%s%N); $(MAKE) --no-print-directory -s build > /dev/null; \
 	  echo "== a build with nothing changed (what a second make run costs before the window opens): $$(( ($$(date +%s%N) - start) / 1000000 )) ms"
 	@for b in $$(find $(NATIVE_DIR) -name "*_bench" -type f -executable | sort); do echo "== $$b"; "$$b"; done

@@ -129,6 +129,8 @@ void WebViewWindow::serve(WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : owned->headers)
     soup_message_headers_append(headers, name.c_str(), value.c_str());
+  // The web view takes the length from the response alone; the page reads it from the header.
+  soup_message_headers_set_content_length(headers, size);
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   g_bytes_unref(body);
   webkit_uri_scheme_request_finish_with_response(request, response.get());

@@ -34,6 +34,19 @@ async function failures() {
   const response = await fetch('/assets/data.json');
   expect(response.ok && (await response.json()).book === 'same-origin', 'same-origin fetch');
   expect(response.headers.get('content-type') === 'application/json', 'served type');
+
+  // The largest file served, the real book: whole and byte for byte, with its length and type.
+  const book = await fetch('/openings.db');
+  const bytes = new Uint8Array(await book.arrayBuffer());
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+  const hex = Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('');
+  const expected = (await (await fetch('/assets/book-sha256.txt')).text()).trim();
+  expect(hex === expected, 'the book arrives byte for byte');
+  expect(book.headers.get('content-length') === String(bytes.length), 'the book has its length');
+  expect(book.headers.get('content-type') === 'application/vnd.sqlite3', 'the book has its type');
+  // A path that names no file gets the page's HTML entry, as the page's own routes do.
+  const unknown = await fetch('/assets/missing.js');
+  expect(unknown.ok && unknown.headers.get('content-type') === 'text/html', 'unknown path');
   return failed;
 }
 
