@@ -4,10 +4,10 @@
 
 namespace vevuru::platform::gtk {
 
-// The most bytes one read hands out. The web view sends every read across to its web process
-// as one message, and a message over 4 KiB travels in a shared-memory block of its own, mapped
-// and unmapped per message; chunks that fit inside the message moved the book about twice as
-// fast as the web view's own 8 KiB reads (measured by shell_window_bench).
+// The most bytes one read hands out. The web view sends each read across to its web process as
+// a message of its own; reads over about 4 KiB went in a shared-memory block each, mapped and
+// unmapped per read, which is where a profile of the transfer spent its time. Chunks that fit
+// inside the message moved the book about twice as fast as the web view's own 8 KiB reads.
 inline constexpr gsize kChunkBytes = 3584;
 
 // A new input stream over the whole of the bytes (it takes a reference), read in chunks of at

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -116,6 +117,16 @@ CountingServer::~CountingServer() {
 }
 
 void adoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+void ensureDisplay(int argc, char** argv) {
+  if (std::getenv("DISPLAY") != nullptr) return;
+  std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a")};
+  args.insert(args.end(), argv, argv + argc);
+  args.push_back(nullptr);
+  execvp("xvfb-run", args.data());
+  std::perror("xvfb-run");
+  std::exit(1);
+}
 
 std::optional<int> Process::waitForExit(std::chrono::milliseconds limit) const {
   int status = 0;

@@ -62,6 +62,10 @@ class CountingServer {
 // Becomes the subreaper of every process started from here on (call once per test process).
 void adoptOrphans();
 
+// For a benchmark started without a display: runs the program again, with its arguments, under
+// xvfb-run (a virtual display of its own). Returns only when a display is set.
+void ensureDisplay(int argc, char** argv);
+
 // A child of ours other than the given one whose executable is the given file; waits for it.
 std::optional<Process> waitForOtherChild(pid_t known, const std::filesystem::path& executable,
                                          std::chrono::milliseconds limit = 30s);

@@ -17,14 +17,7 @@
 
 int main(int argc, char** argv) {
   using namespace vevuru::e2e;
-  if (std::getenv("DISPLAY") == nullptr) {
-    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), argv[0]};
-    if (argc > 1) args.push_back(argv[1]);
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-    std::perror("xvfb-run");
-    return 1;
-  }
+  ensureDisplay(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   adoptOrphans();
   const Desktop screen;

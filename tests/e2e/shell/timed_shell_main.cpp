@@ -100,6 +100,7 @@ void onReadyAsked(GObject* object, GAsyncResult* result, gpointer) {
 }
 
 gboolean poll(gpointer) {
+  if (!timings.is_null()) return G_SOURCE_REMOVE;  // ready: the fetch takes it from here
   if (evaluating) return G_SOURCE_CONTINUE;
   if (WebKitWebView* view = shellView()) {
     evaluating = true;

@@ -83,14 +83,7 @@ void rateRow(const char* label, double bytes, double millis) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("DISPLAY") == nullptr) {
-    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), argv[0]};
-    if (argc > 1) args.push_back(argv[1]);
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-    std::perror("xvfb-run");
-    return 1;
-  }
+  ensureDisplay(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   adoptOrphans();
   const fs::path work = fs::temp_directory_path() / ("vevuru-window-" + std::to_string(getpid()));
