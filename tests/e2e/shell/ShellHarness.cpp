@@ -195,8 +195,23 @@ std::optional<Process> waitForOtherChild(pid_t known, const std::filesystem::pat
   return found;
 }
 
+namespace {
+
+XErrorHandler defaultErrorHandler = nullptr;
+
+// A window may go away between listing it and reading it (a shell that ends meanwhile); the
+// read then fails with BadWindow, which the callers take as "no such window". Any other error
+// ends the process, as by default.
+int ignoreVanishedWindows(Display* display, XErrorEvent* error) {
+  return error->error_code == BadWindow ? 0 : defaultErrorHandler(display, error);
+}
+
+}  // namespace
+
 Desktop::Desktop() : display_(XOpenDisplay(nullptr)) {
   if (display_ == nullptr) throw std::runtime_error("no X display (run the tests under xvfb-run)");
+  const XErrorHandler previous = XSetErrorHandler(&ignoreVanishedWindows);
+  if (previous != &ignoreVanishedWindows) defaultErrorHandler = previous;
 }
 
 Desktop::~Desktop() { XCloseDisplay(display_); }
