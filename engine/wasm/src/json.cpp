@@ -1,7 +1,5 @@
 #include "json.hpp"
 
-#include <limits>
-
 namespace vevuru::wasm {
 
 namespace {
@@ -24,12 +22,6 @@ std::string jsonText(const Json& json) {
   return json.dump(-1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
 }
 
-Json* member(Json& json, std::string_view key) {
-  if (!json.is_object()) return nullptr;
-  auto found = json.find(key);
-  return found == json.end() ? nullptr : &*found;
-}
-
 std::optional<std::vector<std::string>> takeStrings(Json* json) {
   if (!json || !json->is_array()) return std::nullopt;
   std::vector<std::string> texts;
@@ -40,20 +32,6 @@ std::optional<std::vector<std::string>> takeStrings(Json* json) {
     texts.push_back(std::move(*text));
   }
   return texts;
-}
-
-std::optional<int> integer(const Json* json) {
-  if (!json || !json->is_number_integer()) return std::nullopt;
-  if (json->is_number_unsigned()) {
-    auto value = json->get<std::uint64_t>();
-    if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
-    return static_cast<int>(value);
-  }
-  auto value = json->get<std::int64_t>();
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<int>(value);
 }
 
 }  // namespace vevuru::wasm

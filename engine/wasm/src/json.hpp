@@ -19,14 +19,8 @@ std::optional<Json> parseJson(std::string_view text);
 // The text of an answer; bytes that are no UTF-8 are written as U+FFFD.
 std::string jsonText(const Json& json);
 
-// The member of an object; null when `json` is no object or has no such member.
-Json* member(Json& json, std::string_view key);
-
 // The texts of an array that holds only texts, moved out of the document; nothing for any other
 // value or for no value.
 std::optional<std::vector<std::string>> takeStrings(Json* json);
-
-// A number without fraction or exponent that fits an int; nothing for any other value.
-std::optional<int> integer(const Json* json);
 
 }  // namespace vevuru::wasm
