@@ -9,6 +9,9 @@ namespace {
 
 constexpr Millis kRefreshTokenLifetime = 30LL * 24 * 60 * 60 * 1000;
 constexpr Millis kResetTokenLifetime = 60LL * 60 * 1000;
+// The user of an unused, unexpired reset token (?1 its digest, ?2 the time now).
+constexpr std::string_view kLiveResetToken =
+    "SELECT user_id FROM reset_tokens WHERE digest = ?1 AND used_at IS NULL AND expires_at > ?2";
 
 RequestFailure sessionEnded() {
   return unauthorized("invalid_refresh_token", "Your session has ended. Please sign in again.");
@@ -45,6 +48,21 @@ TokenPair AccountStore::issueTokens(const std::string& sessionId, Millis now) {
   return tokens;
 }
 
+Session AccountStore::startSession(const std::string& userId, Millis now) {
+  const std::string sessionId = randomId();
+  db_.prepare("INSERT INTO sessions (id, user_id, created_at) VALUES (?1, ?2, ?3)")
+      .bind(sessionId, userId, now)
+      .run();
+  return {readUser(db_, userId), issueTokens(sessionId, now)};
+}
+
+void AccountStore::endSession(const std::string& sessionId, Millis now) {
+  db_.prepare("UPDATE sessions SET revoked_at = ?2 WHERE id = ?1 AND revoked_at IS NULL")
+      .bind(sessionId, now)
+      .run();
+  db_.prepare("DELETE FROM access_tokens WHERE session_id = ?1").bind(sessionId).run();
+}
+
 User AccountStore::readUser(Database& db, const std::string& userId) {
   auto row = db.prepare(
                    "SELECT id, email, display_name, avatar_url, subscription_status, "
@@ -71,11 +89,7 @@ Session AccountStore::createUser(const Registration& registration,
          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
       .bind(userId, registration.email, key, passwordHash, registration.displayName, now)
       .run();
-  const std::string sessionId = randomId();
-  db_.prepare("INSERT INTO sessions (id, user_id, created_at) VALUES (?1, ?2, ?3)")
-      .bind(sessionId, userId, now)
-      .run();
-  Session session{readUser(db_, userId), issueTokens(sessionId, now)};
+  Session session = startSession(userId, now);
   transaction.commit();
   return session;
 }
@@ -91,12 +105,7 @@ std::optional<Credentials> AccountStore::credentials(std::string_view email) {
 Session AccountStore::openSession(const std::string& userId) {
   std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
-  const std::string sessionId = randomId();
-  const Millis now = nowMillis();
-  db_.prepare("INSERT INTO sessions (id, user_id, created_at) VALUES (?1, ?2, ?3)")
-      .bind(sessionId, userId, now)
-      .run();
-  Session session{readUser(db_, userId), issueTokens(sessionId, now)};
+  Session session = startSession(userId, nowMillis());
   transaction.commit();
   return session;
 }
@@ -118,8 +127,7 @@ TokenPair AccountStore::refresh(std::string_view refreshToken) {
   if (revoked || expired) throw sessionEnded();
   if (spent) {
     // A spent token offered again was copied: end the session for both holders.
-    db_.prepare("UPDATE sessions SET revoked_at = ?2 WHERE id = ?1").bind(sessionId, now).run();
-    db_.prepare("DELETE FROM access_tokens WHERE session_id = ?1").bind(sessionId).run();
+    endSession(sessionId, now);
     transaction.commit();
     throw unauthorized("refresh_token_reused", "Your session has ended. Please sign in again.");
   }
@@ -140,11 +148,7 @@ void AccountStore::closeSession(std::string_view refreshToken) {
   auto row = db_.prepare("SELECT session_id FROM refresh_tokens WHERE digest = ?1")
                  .bind(tokenDigest(refreshToken));
   if (!row.next()) return;
-  const std::string sessionId = row.text(0);
-  db_.prepare("UPDATE sessions SET revoked_at = ?2 WHERE id = ?1 AND revoked_at IS NULL")
-      .bind(sessionId, nowMillis())
-      .run();
-  db_.prepare("DELETE FROM access_tokens WHERE session_id = ?1").bind(sessionId).run();
+  endSession(row.text(0), nowMillis());
   transaction.commit();
 }
 
@@ -195,10 +199,7 @@ std::optional<ResetGrant> AccountStore::createResetToken(std::string_view email)
 
 void AccountStore::checkResetToken(std::string_view token) {
   ReadConnections::Lease db = readers_.acquire();
-  auto row = db->prepare(
-                   "SELECT 1 FROM reset_tokens WHERE digest = ?1 AND used_at IS NULL "
-                   "AND expires_at > ?2")
-                 .bind(tokenDigest(token), nowMillis());
+  auto row = db->prepare(kLiveResetToken).bind(tokenDigest(token), nowMillis());
   if (!row.next()) throw invalidResetToken();
 }
 
@@ -206,10 +207,7 @@ void AccountStore::resetPassword(std::string_view token, const std::string& pass
   std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   const Millis now = nowMillis();
-  auto row = db_.prepare(
-                    "SELECT user_id FROM reset_tokens WHERE digest = ?1 AND used_at IS NULL "
-                    "AND expires_at > ?2")
-                 .bind(tokenDigest(token), now);
+  auto row = db_.prepare(kLiveResetToken).bind(tokenDigest(token), now);
   if (!row.next()) throw invalidResetToken();
   const std::string userId = row.text(0);
   db_.prepare("UPDATE users SET password_hash = ?2 WHERE id = ?1").bind(userId, passwordHash).run();

@@ -79,6 +79,10 @@ class AccountStore {
 
  private:
   TokenPair issueTokens(const std::string& sessionId, Millis now);
+  // A new session of the user with its first token pair.
+  Session startSession(const std::string& userId, Millis now);
+  // Revokes the session and drops its access tokens.
+  void endSession(const std::string& sessionId, Millis now);
   static User readUser(Database& db, const std::string& userId);
   std::optional<Favorite> findFavorite(const std::string& userId, std::int64_t openingId);
   Favorite insertFavorite(const std::string& userId, const OpeningRef& opening, Millis now);
