@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,9 +22,10 @@ namespace vevuru::account {
 // A statement parameter: text, integer or NULL.
 using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string_view>;
 
+// A statement lent out by its connection, which prepared it once and keeps it for the next use.
 class Statement {
  public:
-  Statement(sqlite3* db, std::string_view sql);
+  // Resets the statement and clears its parameters for its next use.
   ~Statement();
   Statement(Statement&& other) noexcept;
   Statement& operator=(Statement&&) = delete;
@@ -45,6 +48,9 @@ class Statement {
   std::int64_t integer(int column) const;
 
  private:
+  friend class Database;
+  Statement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+
   void bindOne(int index, const SqlValue& value);
 
   sqlite3* db_;
@@ -62,7 +68,9 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+  // Prepares `sql` on its first use only: the service runs the same few statements again and
+  // again. A statement is lent to one user at a time.
+  Statement prepare(std::string_view sql);
   // Runs SQL text without parameters (schema changes).
   void execute(const std::string& sql);
   // Rows changed by the last statement.
@@ -70,6 +78,7 @@ class Database {
 
  private:
   sqlite3* db_ = nullptr;
+  std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
 };
 
 // Read-only connections to one file, lent out one at a time and kept for the next reader.
