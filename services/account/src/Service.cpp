@@ -27,6 +27,12 @@ RequestFailure tooManyAttempts() {
   return {429, "too_many_requests", "Too many attempts. Please wait a few minutes and try again."};
 }
 
+// Counts one attempt for the address and, unless that is over its limit, for the client.
+void admitAttempt(RateLimiter& perAddress, RateLimiter& perClient, std::string_view email,
+                  const std::string& client) {
+  if (!perAddress.admit(emailKey(email)) || !perClient.admit(client)) throw tooManyAttempts();
+}
+
 json sessionBody(const Session& session) {
   return {{"user", toJson(session.user)},
           {"accessToken", session.tokens.accessToken},
@@ -127,10 +133,7 @@ void AccountService::addRoutes() {
   });
   router_.add("POST", "/auth/login", Access::Public, [this](Call& call) {
     const SignIn signIn = readSignIn(call.body);
-    if (!signInsPerAddress_.admit(emailKey(signIn.email)) ||
-        !signInsPerClient_.admit(call.request.remote_addr)) {
-      throw tooManyAttempts();
-    }
+    admitAttempt(signInsPerAddress_, signInsPerClient_, signIn.email, call.request.remote_addr);
     // An unknown address costs as much time as a wrong password, so timing tells neither apart.
     static const std::string kNoOnesHash = hashPassword(randomToken());
     const auto credentials = store_.credentials(signIn.email);
@@ -158,10 +161,8 @@ void AccountService::addRoutes() {
   });
   router_.add("POST", "/auth/forgot-password", Access::Public, [this](Call& call) {
     const std::string email = readEmail(call.body);
-    if (!resetRequestsPerAddress_.admit(emailKey(email)) ||
-        !resetRequestsPerClient_.admit(call.request.remote_addr)) {
-      throw tooManyAttempts();
-    }
+    admitAttempt(resetRequestsPerAddress_, resetRequestsPerClient_, email,
+                 call.request.remote_addr);
     if (const auto grant = store_.createResetToken(email)) {
       outbox_.send(grant->email, resetLink(grant->token));
     }
