@@ -115,7 +115,7 @@ std::optional<Update> checkForUpdate(const HttpsClient& client, const UpdateSett
       continue;
     }
     if (head.status == 204) return std::nullopt;
-    if (head.status < 200 || head.status > 299) {
+    if (!head.succeeded()) {
       std::fprintf(stderr, "vevuru updater: the update feed answered with status %ld\n",
                    head.status);
       continue;

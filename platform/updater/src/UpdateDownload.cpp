@@ -22,7 +22,7 @@ std::vector<std::uint8_t> downloadUpdate(const HttpsClient& client, const Update
       client.get({update.downloadUrl, options.headers, options.timeout, options.proxy},
                  "application/octet-stream",
                  [&](const ResponseHead& response, std::span<const std::uint8_t> piece) {
-                   if (response.status < 200 || response.status > 299) return;  // reported below
+                   if (!response.succeeded()) return;  // reported below
                    if (!started) {
                      started = true;
                      // One allocation for a stated size, so a download needs its own size in
@@ -36,7 +36,7 @@ std::vector<std::uint8_t> downloadUpdate(const HttpsClient& client, const Update
                    bytes.insert(bytes.end(), piece.begin(), piece.end());
                    events.progress(piece.size());
                  });
-  if (head.status < 200 || head.status > 299) {
+  if (!head.succeeded()) {
     throw DownloadError("Download request failed with status: " + std::to_string(head.status) +
                         " " + head.reason);
   }

@@ -29,6 +29,8 @@ struct ResponseHead {
   long status = 0;
   std::string reason;                          // the reason phrase of the status
   std::optional<std::uint64_t> contentLength;  // absent or unreadable: none
+
+  bool succeeded() const { return status >= 200 && status <= 299; }
 };
 
 // GET over HTTPS only (redirects included), with the server's certificate and host name always
