@@ -56,6 +56,24 @@ bool isProcessFolder(const std::filesystem::path& entry) {
   return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
 }
 
+struct Child {
+  pid_t pid;
+  std::filesystem::path executable;  // empty when it cannot be read
+};
+
+// The running children of a process, each with its program file.
+std::vector<Child> childrenOf(pid_t parent) {
+  const std::string parentId = std::to_string(parent);
+  std::vector<Child> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    if (!isProcessFolder(entry.path()) || parentOf(entry.path()) != parentId) continue;
+    std::error_code error;
+    children.push_back({std::stoi(entry.path().filename()),
+                        std::filesystem::read_symlink(entry.path() / "exe", error)});
+  }
+  return children;
+}
+
 }  // namespace
 
 bool pollUntil(std::chrono::milliseconds limit, const std::function<bool()>& check) {
@@ -75,15 +93,11 @@ std::vector<std::string> lines(const std::filesystem::path& file) {
 }
 
 std::vector<pid_t> childrenRunning(pid_t parent, std::string_view program) {
-  std::vector<pid_t> children;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    if (!isProcessFolder(entry.path()) || parentOf(entry.path()) != std::to_string(parent))
-      continue;
-    std::error_code error;
-    if (std::filesystem::read_symlink(entry.path() / "exe", error).filename() == program)
-      children.push_back(std::stoi(entry.path().filename()));
+  std::vector<pid_t> running;
+  for (const auto& child : childrenOf(parent)) {
+    if (child.executable.filename() == program) running.push_back(child.pid);
   }
-  return children;
+  return running;
 }
 
 CountingServer::CountingServer(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
@@ -177,16 +191,11 @@ std::vector<std::string> commandLine(pid_t pid) {
 
 std::optional<Process> waitForOtherChild(pid_t known, const std::filesystem::path& executable,
                                          std::chrono::milliseconds limit) {
-  const std::string parent = std::to_string(getpid());
   std::optional<Process> found;
   pollUntil(limit, [&] {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-      const std::string name = entry.path().filename();
-      if (!isProcessFolder(entry.path()) || name == std::to_string(known)) continue;
-      std::error_code error;
-      if (parentOf(entry.path()) == parent &&
-          std::filesystem::read_symlink(entry.path() / "exe", error) == executable) {
-        found = Process{std::stoi(name)};
+    for (const auto& child : childrenOf(getpid())) {
+      if (child.pid != known && child.executable == executable) {
+        found = Process{child.pid};
         return true;
       }
     }
