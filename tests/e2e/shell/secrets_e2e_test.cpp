@@ -3,21 +3,16 @@
 // password. A probe page drives the command from inside the real shell and paints the window
 // with the outcome; the test process reads the same keyring through libsecret.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <libsecret/secret.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "SessionKeyring.hpp"
 #include "ShellHarness.hpp"
@@ -37,58 +32,30 @@ constexpr Rgb kLaterRun{0, 255, 0};
 constexpr Rgb kUnreachable{255, 255, 0};
 constexpr Rgb kFailed{255, 0, 0};
 
-struct HttpReply {
-  int status = 0;
-  std::string body;
-};
-
-// One request to the account service on 127.0.0.1 (HTTP/1.1, one connection per request).
-std::optional<HttpReply> postJson(const std::string& path, const nlohmann::json& body) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(kAccountServicePort);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return std::nullopt;
-  }
-  const std::string text = body.dump();
-  const std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                              "Content-Type: application/json\r\nConnection: close\r\n" +
-                              "Content-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text;
-  if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
-    close(fd);
-    return std::nullopt;
-  }
-  std::string reply;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, n);
-  close(fd);
-  const auto headersEnd = reply.find("\r\n\r\n");
-  if (reply.size() < 12 || headersEnd == std::string::npos) return std::nullopt;
-  return HttpReply{std::stoi(reply.substr(9, 3)), reply.substr(headersEnd + 4)};
+// One request to the account service on 127.0.0.1; nothing when it cannot be reached.
+std::optional<httplib::Response> postJson(const std::string& path, const nlohmann::json& body) {
+  httplib::Client client("127.0.0.1", kAccountServicePort);
+  auto reply = client.Post(path, body.dump(), "application/json");
+  if (!reply) return std::nullopt;
+  return *reply;
 }
 
 // Waits until the stored token differs from the given one; nothing when it never did.
 std::optional<std::string> waitForTokenOtherThan(const std::string& token) {
-  for (int attempt = 0; attempt < 1200; ++attempt) {
-    if (auto stored = storedRefreshToken(); stored && *stored != token) return stored;
-    std::this_thread::sleep_for(50ms);
-  }
-  return std::nullopt;
+  std::optional<std::string> renewed;
+  pollUntil(60s, [&] {
+    if (auto stored = storedRefreshToken(); stored && *stored != token) renewed = stored;
+    return renewed.has_value();
+  });
+  return renewed;
 }
 
 // Waits until the file holds the line at least n times; false when it never did.
 bool waitForLines(const fs::path& file, const std::string& line, int n) {
-  for (int attempt = 0; attempt < 1200; ++attempt) {
-    std::ifstream in(file);
-    int seen = 0;
-    for (std::string read; std::getline(in, read);) seen += read == line;
-    if (seen >= n) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
+  return pollUntil(60s, [&] {
+    const auto all = lines(file);
+    return std::count(all.begin(), all.end(), line) >= n;
+  });
 }
 
 class SecretsTest : public ::testing::Test {
@@ -158,18 +125,18 @@ TEST_F(SecretsTest, TheTrainerRestoresTheStoredSessionAtEveryStart) {
   // The service's request log (method, path, status; never a token) shows how far a restore got.
   const fs::path serviceLog = home_ / "service.log";
   const Process service =
-      start("/bin/sh",
-            {"-c", "exec \"$0\" \"$@\" 2>\"" + serviceLog.string() + "\"", kAccountService.string(),
-             "--listen", "127.0.0.1:" + std::to_string(kAccountServicePort), "--data",
+      start(kAccountService,
+            {"--listen", "127.0.0.1:" + std::to_string(kAccountServicePort), "--data",
              (home_ / "service").string(), "--origin", "vevuru://localhost"},
-            {});
-  std::optional<HttpReply> registered;
-  for (int attempt = 0; attempt < 200 && !registered; ++attempt) {
-    std::this_thread::sleep_for(50ms);
+            {}, serviceLog);
+  // The service may still be starting: a refused connection is tried again.
+  std::optional<httplib::Response> registered;
+  pollUntil(10s, [&] {
     registered = postJson("/auth/register", {{"email", "shell@vevuru.test"},
                                              {"password", "a test password"},
                                              {"displayName", "Shell"}});
-  }
+    return registered.has_value();
+  });
   ASSERT_TRUE(registered) << "no account service on port " << kAccountServicePort
                           << " (is `make run` holding it?)";
   ASSERT_EQ(registered->status, 201);
