@@ -90,8 +90,7 @@ TEST_F(ShellUpdaterTest, InstallsAVerifiedUpdateAndEndsWithZero) {
   const Process shell = startShell(settings());
   EXPECT_EQ(shell.waitForExit(), 0);
   // The installer was started without waiting for it; it writes the marker soon after.
-  for (int i = 0; i < 600 && !fs::exists(marker()); ++i) std::this_thread::sleep_for(50ms);
-  ASSERT_TRUE(fs::exists(marker())) << "the installer did not run";
+  ASSERT_TRUE(pollUntil(30s, [&] { return fs::exists(marker()); })) << "the installer did not run";
   EXPECT_EQ(updater::testing::readFile(marker()), "/P /R /UPDATE /ARGS\n");
 }
 
