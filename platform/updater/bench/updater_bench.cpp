@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <random>
+#include <span>
 
 #include "platform/updater/Minisign.hpp"
 #include "platform/updater/UpdateDownload.hpp"
@@ -73,48 +74,37 @@ void BM_Download50MB(benchmark::State& state) {
 }
 BENCHMARK(BM_Download50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_VerifyPrehashed(benchmark::State& state) {
+// The component's check, over a prehashed signature (minisign's default) or a legacy one.
+void BM_Verify(benchmark::State& state, bool prehashed) {
   const auto& a = artifact();
-  for (auto _ : state) verifyDownload(a.bytes, a.prehashed, a.signer.pubkey());
+  const std::string& signature = prehashed ? a.prehashed : a.legacy;
+  for (auto _ : state) verifyDownload(a.bytes, signature, a.signer.pubkey());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kArtifactBytes));
 }
-BENCHMARK(BM_VerifyPrehashed)->Unit(benchmark::kMillisecond);
 
-// The same check by hand: BLAKE2b-512 of the bytes, then Ed25519 over the hash.
-void BM_BareLibsodiumPrehashed(benchmark::State& state) {
+// The same check by hand: Ed25519 over the bytes, or over their BLAKE2b-512 hash when prehashed.
+void BM_BareLibsodium(benchmark::State& state, bool prehashed) {
   const auto& a = artifact();
   const auto key = MinisignPublicKey::fromBase64(a.signer.pubkey());
-  const auto signature = MinisignSignature::fromBase64(a.prehashed);
+  const auto signature = MinisignSignature::fromBase64(prehashed ? a.prehashed : a.legacy);
   for (auto _ : state) {
     unsigned char hash[crypto_generichash_BYTES_MAX];
-    crypto_generichash(hash, sizeof hash, a.bytes.data(), a.bytes.size(), nullptr, 0);
-    if (crypto_sign_verify_detached(signature.signature.data(), hash, sizeof hash,
+    std::span<const std::uint8_t> message = a.bytes;
+    if (prehashed) {
+      crypto_generichash(hash, sizeof hash, a.bytes.data(), a.bytes.size(), nullptr, 0);
+      message = hash;
+    }
+    if (crypto_sign_verify_detached(signature.signature.data(), message.data(), message.size(),
                                     key.key.data()) != 0)
       state.SkipWithError("the signature does not verify");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kArtifactBytes));
 }
-BENCHMARK(BM_BareLibsodiumPrehashed)->Unit(benchmark::kMillisecond);
 
-void BM_VerifyLegacy(benchmark::State& state) {
-  const auto& a = artifact();
-  for (auto _ : state) verifyDownload(a.bytes, a.legacy, a.signer.pubkey());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kArtifactBytes));
-}
-BENCHMARK(BM_VerifyLegacy)->Unit(benchmark::kMillisecond);
-
-void BM_BareLibsodiumLegacy(benchmark::State& state) {
-  const auto& a = artifact();
-  const auto key = MinisignPublicKey::fromBase64(a.signer.pubkey());
-  const auto signature = MinisignSignature::fromBase64(a.legacy);
-  for (auto _ : state) {
-    if (crypto_sign_verify_detached(signature.signature.data(), a.bytes.data(), a.bytes.size(),
-                                    key.key.data()) != 0)
-      state.SkipWithError("the signature does not verify");
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kArtifactBytes));
-}
-BENCHMARK(BM_BareLibsodiumLegacy)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Verify, Prehashed, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareLibsodium, Prehashed, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Verify, Legacy, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareLibsodium, Legacy, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vevuru::updater
