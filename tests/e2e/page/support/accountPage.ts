@@ -2,36 +2,17 @@ import { mkdtemp, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import type { Browser, BrowserContext, Page } from 'playwright-core'
-import { build } from 'vite'
 import { afterAll, beforeAll } from 'vitest'
 import { startAccountService, type AccountService } from './accountService'
 import { pieceOn } from './board'
 import { watchProblems } from './browser'
 import { serveStatic, type StaticServer } from './staticServer'
+import { buildPageInto } from './storePage'
 
 export interface AccountPage {
   /** The page's own origin, where it is served as the shell serves it. */
   origin: string
   service: AccountService
-}
-
-/** Builds the whole page, as the product is built, against the given account service. */
-async function buildPageAgainst(serviceOrigin: string, folder: string): Promise<void> {
-  const saved = { NODE_ENV: process.env.NODE_ENV, ACCOUNT_API_BASE_URL: process.env.ACCOUNT_API_BASE_URL }
-  process.env.NODE_ENV = 'production'
-  process.env.ACCOUNT_API_BASE_URL = serviceOrigin
-  try {
-    await build({
-      configFile: path.resolve('vite.config.ts'),
-      logLevel: 'warn',
-      build: { outDir: folder, emptyOutDir: true },
-    })
-  } finally {
-    for (const [key, value] of Object.entries(saved)) {
-      if (value === undefined) delete process.env[key]
-      else process.env[key] = value
-    }
-  }
 }
 
 /**
@@ -46,7 +27,7 @@ export function accountPageForSuite(): () => AccountPage {
     folder = await mkdtemp(path.join(tmpdir(), 'account-page-'))
     server = await serveStatic(folder, { connectSource: () => service!.baseUrl })
     service = await startAccountService({ origins: [server.origin] })
-    await buildPageAgainst(service.baseUrl, folder)
+    await buildPageInto(folder, { env: { ACCOUNT_API_BASE_URL: service.baseUrl } })
   })
   afterAll(async () => {
     await service?.stop()

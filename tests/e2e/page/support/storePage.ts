@@ -10,24 +10,38 @@ import type { BookStore } from '../../../../page/board'
 export type StoreWindow = Window & { bookStore: StoreApi<BookStore> }
 
 /**
+ * Builds the whole page, or a test page rooted elsewhere, into `folder` as the product is built:
+ * for production, although the test runner's own NODE_ENV is "test", and with `env`'s settings.
+ */
+export async function buildPageInto(
+  folder: string,
+  { root, env = {} }: { root?: string; env?: Record<string, string> } = {},
+): Promise<void> {
+  const settings = { NODE_ENV: 'production', ...env }
+  const saved = Object.fromEntries(Object.keys(settings).map((key) => [key, process.env[key]]))
+  Object.assign(process.env, settings)
+  try {
+    await build({
+      configFile: path.resolve('vite.config.ts'),
+      logLevel: 'warn',
+      ...(root !== undefined && { root: path.resolve(root) }),
+      build: { outDir: folder, emptyOutDir: true },
+    })
+  } finally {
+    for (const [key, value] of Object.entries(saved)) {
+      if (value === undefined) delete process.env[key]
+      else process.env[key] = value
+    }
+  }
+}
+
+/**
  * Builds the whole page with its main store on `window.bookStore` (tests/e2e/page/board-store),
  * or another test page, into a new temporary folder and returns the folder; the caller removes it.
  */
 export async function buildStorePage(root = 'tests/e2e/page/board-store'): Promise<string> {
   const folder = await mkdtemp(path.join(tmpdir(), 'store-page-'))
-  // Built as the product is, for production, although the test runner's own NODE_ENV is "test".
-  const runnerEnv = process.env.NODE_ENV
-  process.env.NODE_ENV = 'production'
-  try {
-    await build({
-      configFile: path.resolve('vite.config.ts'),
-      logLevel: 'warn',
-      root: path.resolve(root),
-      build: { outDir: folder, emptyOutDir: true },
-    })
-  } finally {
-    process.env.NODE_ENV = runnerEnv
-  }
+  await buildPageInto(folder, { root })
   return folder
 }
 
