@@ -73,10 +73,39 @@ function loadingScreenPlugin(): Plugin {
   }
 }
 
+/**
+ * Makes the first response enough for the first paint and starts the book's download with it: the
+ * style sheet is written into the HTML (a linked one holds the paint back for a second request),
+ * and the book is preloaded while the HTML is read, before the entry module has run.
+ */
+function firstResponsePlugin(): Plugin {
+  return {
+    name: 'vevuru-first-response',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(html, { bundle }) {
+        const styleSheets = Object.values(bundle ?? {}).filter(
+          (file) => file.type === 'asset' && file.fileName.endsWith('.css'),
+        )
+        for (const sheet of styleSheets) {
+          if (sheet.type !== 'asset') continue
+          const link = new RegExp(`<link rel="stylesheet"[^>]*href="/${sheet.fileName}"[^>]*>`)
+          if (!link.test(html)) this.error(`index.html does not link ${sheet.fileName}`)
+          if (String(sheet.source).includes('</style')) this.error(`${sheet.fileName} would end its <style> early`)
+          html = html.replace(link, () => `<style>${String(sheet.source)}</style>`)
+          delete bundle![sheet.fileName]
+        }
+        return html
+      },
+    },
+  }
+}
+
 export default defineConfig(({ command }) => ({
   root: 'page',
   define: accountServiceDefines(command),
-  plugins: [react(), tailwindcss(), generatedAssetsPlugin(), loadingScreenPlugin()],
+  plugins: [react(), tailwindcss(), generatedAssetsPlugin(), loadingScreenPlugin(), firstResponsePlugin()],
   build: { outDir: '../dist', emptyOutDir: true },
   resolve: { alias: engineAlias },
   test: {

@@ -1,9 +1,10 @@
 #!/usr/bin/env node
 // Start-up of the built page (dist/) in headless Chromium, side by side with the floor page
-// (build/floor-page/: the same book fetched and read by sql.js, and nothing else). Runs alternate
-// between the two, each a fresh page in a fresh browser context, so that a busy machine slows both
-// alike: read the ratios. For the page: the time from navigation until the opening book is loaded
-// (the main store's status "ready"), split into the steps of the load, and its memory once loaded.
+// (build/floor-page/: the same book fetched and read row by row with sql.js, and nothing else).
+// Runs alternate between the two, each a fresh page in a fresh browser context, so that a busy
+// machine slows both alike: read the ratios. For the page: the time from navigation until the
+// opening book is loaded (the main store's status "ready"), split into the steps of the load, and
+// its memory once loaded.
 //
 //   node scripts/bench-page.mjs [runs]      (runs of each page; default 15)
 import { existsSync } from 'node:fs'
@@ -59,8 +60,16 @@ async function measureFloor(context, origin) {
     throw new Error(`The floor page did not load: ${await page.locator('#status').innerText()}`)
   }
   const times = await page.evaluate(commonTimes)
-  const ready = await page.evaluate(() => performance.getEntriesByName('floor: ready')[0].startTime)
-  return { ...times, ready }
+  const { ready, steps } = await page.evaluate(() => ({
+    ready: performance.getEntriesByName('floor: ready')[0].startTime,
+    steps: Object.fromEntries(
+      performance
+        .getEntriesByType('measure')
+        .filter((entry) => entry.name.startsWith('floor: '))
+        .map((entry) => [entry.name.slice('floor: '.length), entry.duration]),
+    ),
+  }))
+  return { ...times, ready, steps }
 }
 
 const servers = { page: await serveStatic(dist), floor: await serveStatic(floorDist) }
@@ -102,7 +111,7 @@ row('  navigation -> book load starts', pageSamples.map((s) => s.measures.load.s
 row('  book load (all steps)', duration('load'), 'ms')
 row('    SQLite start (sql.js module)', duration('start SQLite'), 'ms')
 row('    fetch /openings.db (alongside)', duration('fetch'), 'ms')
-row('    open + the two statements + mapping', duration('read lines'), 'ms')
+row('    open the book and read its lines', duration('read lines'), 'ms')
 row('    engine module start (alongside)', duration('start engine'), 'ms')
 row('    lines to the engine + index', duration('index'), 'ms')
 row('JS heap used after load and GC', pageSamples.map((s) => mib(s.heap.usedSize)), 'MiB')
@@ -116,5 +125,15 @@ const compare = (label, key, goal) => {
 compare('navigation -> book ready', 'ready', '(≤ 1.15×)')
 compare('first contentful paint', 'firstPaint', '(≤ 1.2×)')
 compare('navigation -> book fetch starts', 'bookFetchStart', '')
-const indexShare = median(pageSamples.map((s) => s.measures.index.duration / s.measures['read lines'].duration))
-console.log(`${'index build / sql.js read of the lines'.padEnd(40)} ${(indexShare * 100).toFixed(0)}%  (≤ 15%)`)
+// The same steps on both pages; the page reads the book in a few long texts, the floor row by row.
+const compareStep = (label, pageStep, floorStep) => {
+  const [ours, floor] = [median(duration(pageStep)), median(samples.floor.map((s) => s.steps[floorStep]))]
+  console.log(`${label.padEnd(40)} page ${figure(ours)} ms   floor ${figure(floor)} ms   ${(ours / floor).toFixed(2)}×`)
+}
+compareStep('fetch /openings.db', 'fetch', 'fetch')
+compareStep('read the lines with sql.js', 'read lines', 'read lines')
+const share = (reads) => `${((median(duration('index')) / median(reads)) * 100).toFixed(0)}%`
+console.log(
+  `${'index build / sql.js read of the lines'.padEnd(40)} ${share(duration('read lines'))} of the page's read, ` +
+    `${share(samples.floor.map((s) => s.steps['read lines']))} of the floor's  (≤ 15%)`,
+)

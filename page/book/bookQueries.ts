@@ -1,9 +1,16 @@
-// Where the book is and the two statements that read it, shared with the benchmark's floor page.
+// Where the book is and the statements that read it. Each answers in a single row: handing over a
+// row's values costs sql.js far more than finding the row costs SQLite, so the book's 59,000 rows
+// are read as a few long texts.
 import openingsColumns from '../../engine/book/columns/openings_columns.json'
 
 export const bookPath = '/openings.db'
 
-export const positionsQuery = 'SELECT opening_id, ply, epd FROM opening_positions ORDER BY opening_id, ply'
 // The columns of the lines table come from the book's one column list, shared with the builder.
 export const lineColumns = openingsColumns.filter((column) => column.read).map((column) => column.name)
-export const linesQuery = `SELECT ${lineColumns.join(', ')} FROM openings`
+
+/** One JSON array of every line, each an array of the line's columns. */
+export const linesQuery = `SELECT json_group_array(json_array(${lineColumns.join(', ')})) FROM openings`
+
+/** Three lists with one entry per position, from the same rows in the same order: line ids, plies, keys. */
+export const positionsQuery =
+  "SELECT group_concat(opening_id, ' '), group_concat(ply, ' '), group_concat(epd, char(10)) FROM opening_positions"

@@ -183,6 +183,14 @@ describe('loading', () => {
     await expect(openOpeningRepository(sources)).rejects.toThrow(/file is not a database/)
   })
 
+  test('a position key that holds a line break fails the load instead of shifting the keys after it', async () => {
+    const damaged = await fixtureBook("UPDATE opening_positions SET epd = 'key' || char(10) || '2' WHERE epd = 'key 2'")
+    const sources = { ...builtBookSources, fetch: async () => new Response(damaged) }
+    await expect(openOpeningRepository(sources)).rejects.toThrow(
+      'The opening book is damaged: a position key holds a line break.',
+    )
+  })
+
   test('reads aliases and moves by their rules', async () => {
     const repository = await openOpeningRepository({
       ...builtBookSources,
@@ -206,9 +214,10 @@ describe('loading', () => {
 
 /**
  * A small book with the shapes the rules are about: aliases mixed with non-text items, malformed
- * or not an array, moves with stray whitespace, a line without position rows.
+ * or not an array, moves with stray whitespace, a line without position rows, position rows out of
+ * order. `change` is a statement run on it before it is exported.
  */
-async function fixtureBook(): Promise<Uint8Array<ArrayBuffer>> {
+async function fixtureBook(change = ''): Promise<Uint8Array<ArrayBuffer>> {
   const sqlite = await initSqlJs({ locateFile: () => builtBookSources.sqlWasm })
   const database = new sqlite.Database()
   database.run(`
@@ -227,6 +236,7 @@ async function fixtureBook(): Promise<Uint8Array<ArrayBuffer>> {
       (1, 3, 'Nf3', 'g1f3', 'key 3'), (1, 1, 'e4', 'e2e4', 'key 1'), (1, 2, 'e5', 'e7e5', 'key 2'),
       (3, 1, 'Nh3', 'g1h3', 'key');
   `)
+  if (change) database.run(change)
   const bytes = new Uint8Array(database.export())
   database.close()
   return bytes

@@ -64,17 +64,12 @@ function readBook(sqlite: SqlJsStatic, bytes: Uint8Array): OpeningLine[] {
 }
 
 function readLines(database: Database): OpeningLine[] {
-  const keysById = new Map<number, string[]>()
-  eachRow(database, positionsQuery, ([openingId, ply, epd]) => {
-    let keys = keysById.get(openingId as number)
-    if (!keys) keysById.set(openingId as number, (keys = []))
-    keys[(ply as number) - 1] = epd as string
-  })
-  const lines: OpeningLine[] = []
-  eachRow(database, linesQuery, (values) => {
+  const keysById = readPositionKeys(database)
+  const rows = JSON.parse(readRow(database, linesQuery)[0] as string) as SqlValue[][]
+  return rows.map((values) => {
     // By column name; the side to move is selected but not kept.
     const row = Object.fromEntries(lineColumns.map((column, k) => [column, values[k]]))
-    lines.push({
+    return {
       id: row.id as number,
       eco: row.eco as string,
       family: row.family as string,
@@ -88,16 +83,36 @@ function readLines(database: Database): OpeningLine[] {
       source: row.source as string,
       plyCount: row.ply_count as number,
       isMainLine: row.is_main_line !== 0,
-    })
+    }
   })
-  return lines
 }
 
-/** Steps through a statement's rows, each read as its column values in the statement's order. */
-function eachRow(database: Database, sql: string, visit: (row: SqlValue[]) => void): void {
+/** Each line's position keys in ply order. */
+function readPositionKeys(database: Database): Map<number, string[]> {
+  const [idList, plyList, keyList] = readRow(database, positionsQuery)
+  const split = (value: SqlValue | undefined, separator: string) =>
+    value === null || value === undefined ? [] : String(value).split(separator)
+  const [openingIds, plies, keys] = [split(idList, ' '), split(plyList, ' '), split(keyList, '\n')]
+  // A key is one line of its list, so a line break inside a key would shift every key after it.
+  if (plies.length !== openingIds.length || keys.length !== openingIds.length) {
+    throw new Error('The opening book is damaged: a position key holds a line break.')
+  }
+  const keysById = new Map<number, string[]>()
+  openingIds.forEach((openingId, k) => {
+    const id = Number(openingId)
+    let lineKeys = keysById.get(id)
+    if (!lineKeys) keysById.set(id, (lineKeys = []))
+    lineKeys[Number(plies[k]) - 1] = keys[k]!
+  })
+  return keysById
+}
+
+/** The one row a statement answers with. */
+function readRow(database: Database, sql: string): SqlValue[] {
   const statement = database.prepare(sql)
   try {
-    while (statement.step()) visit(statement.get())
+    statement.step()
+    return statement.get()
   } finally {
     statement.free()
   }
