@@ -53,7 +53,7 @@ function generatedAssetsPlugin(): Plugin {
 
 /**
  * Writes the loading screen, rendered from its own component, where an index.html holds the
- * marker: the window paints it as soon as the HTML and the style sheet arrive, before any script
+ * marker: the window paints it as soon as the HTML arrives, before any script
  * or WebAssembly is compiled, and React replaces it when it mounts.
  */
 function loadingScreenPlugin(): Plugin {
@@ -74,13 +74,14 @@ function loadingScreenPlugin(): Plugin {
 }
 
 /**
- * Makes the first response enough for the first paint and starts the book's download with it: the
- * style sheet is written into the HTML (a linked one holds the paint back for a second request),
- * and the book is preloaded while the HTML is read, before the entry module has run.
+ * Makes the first response enough for the first paint: the style sheet is written into the HTML,
+ * since a linked one holds the paint back for a request of its own. (The book is not preloaded
+ * from the HTML: the desktop web view does not hand a preloaded answer of the private scheme to
+ * the page's fetch, and would download the book twice.)
  */
-function firstResponsePlugin(): Plugin {
+function inlineStyleSheetPlugin(): Plugin {
   return {
-    name: 'vevuru-first-response',
+    name: 'vevuru-inline-style-sheet',
     apply: 'build',
     transformIndexHtml: {
       order: 'post',
@@ -105,7 +106,7 @@ function firstResponsePlugin(): Plugin {
 export default defineConfig(({ command }) => ({
   root: 'page',
   define: accountServiceDefines(command),
-  plugins: [react(), tailwindcss(), generatedAssetsPlugin(), loadingScreenPlugin(), firstResponsePlugin()],
+  plugins: [react(), tailwindcss(), generatedAssetsPlugin(), loadingScreenPlugin(), inlineStyleSheetPlugin()],
   build: { outDir: '../dist', emptyOutDir: true },
   resolve: { alias: engineAlias },
   test: {
