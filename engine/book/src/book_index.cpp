@@ -53,6 +53,30 @@ std::vector<const OpeningLine*> trieOrderFrom(MoveTrieNode& root) {
   return order;
 }
 
+// The representative order: the fewest plies, then a main line, then the smaller id.
+bool representsBetter(const OpeningLine& a, const OpeningLine& b) {
+  if (a.plyCount != b.plyCount) return a.plyCount < b.plyCount;
+  if (a.isMainLine != b.isMainLine) return a.isMainLine;
+  return a.id < b.id;
+}
+
+// Each node's representative from its ending lines and its children's representatives, taken in
+// trie order and children before parents (every child is created after its parent), so that each
+// node is visited once.
+void chooseRepresentatives(std::deque<MoveTrieNode>& nodes) {
+  for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+    const OpeningLine* best = nullptr;
+    auto consider = [&best](const OpeningLine* line) {
+      if (line && (!best || representsBetter(*line, *best))) best = line;
+    };
+    for (const OpeningLine* line : node->endingLines) consider(line);
+    for (auto edge = node->children.rbegin(); edge != node->children.rend(); ++edge) {
+      consider(edge->node->representative);
+    }
+    node->representative = best;
+  }
+}
+
 }  // namespace
 
 BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
@@ -93,12 +117,15 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
   }
 
   index.trieOrder_ = trieOrderFrom(root);
-  index.byPlyThenName_.reserve(index.trieOrder_.size());
+  chooseRepresentatives(index.nodes_);
   for (std::size_t k = 0; k < index.trieOrder_.size(); ++k) {
-    index.byPlyThenName_.push_back({index.trieOrder_[k], static_cast<std::uint32_t>(k)});
+    const OpeningLine* line = index.trieOrder_[k];
+    if (line->variation) {
+      index.variations_.push_back({line, static_cast<std::uint32_t>(k), line->plyCount});
+    }
   }
-  std::stable_sort(index.byPlyThenName_.begin(), index.byPlyThenName_.end(),
-                   [](const TrieOrderedLine& a, const TrieOrderedLine& b) {
+  std::stable_sort(index.variations_.begin(), index.variations_.end(),
+                   [](const OrderedVariation& a, const OrderedVariation& b) {
                      return byPlyThenName(a.line, b.line);
                    });
   return index;

@@ -48,13 +48,6 @@ const OpeningLine* selectedLine(std::optional<int> id, std::span<const std::stri
   return line;
 }
 
-// The representative of a book move: the fewest plies, then a main line, then the smaller id.
-bool representsBetter(const OpeningLine* a, const OpeningLine* b) {
-  if (a->plyCount != b->plyCount) return a->plyCount < b->plyCount;
-  if (a->isMainLine != b->isMainLine) return a->isMainLine;
-  return a->id < b->id;
-}
-
 // The last book move: ply `ply` (1-based) as played, or nothing before the first ply. The SAN
 // history may be shorter than the moves; a ply without SAN is named by its UCI text.
 std::optional<LastBookMove> lastBookMoveAt(const ClassificationInput& input, int ply) {
@@ -112,18 +105,20 @@ const OpeningLine* classificationOf(const OpeningLine* deepest, const OpeningLin
 }
 
 // Named variations that go beyond the node: its collected lines with a variation and more plies
-// than its depth, in a stable byPlyThenName order. The index holds every line in that order
-// already; the node's lines are those within its slice of the trie order.
+// than its depth, in a stable byPlyThenName order. The index holds every line with a variation in
+// that order already, fewer plies first, so those beyond the depth are one tail of it; the node's
+// lines are those within its slice of the trie order.
 std::vector<const OpeningLine*> variationsBeyond(const MoveTrieNode& node, int depth,
                                                  const BookIndex& book) {
+  std::span<const OrderedVariation> all = book.variationsByPlyThenName();
+  auto beyond = std::partition_point(
+      all.begin(), all.end(), [depth](const OrderedVariation& v) { return v.plyCount <= depth; });
+  const auto lineCount = static_cast<std::uint32_t>(node.passCount);
   std::vector<const OpeningLine*> variations;
-  const std::uint32_t subtreeEnd = node.subtreeBegin + static_cast<std::uint32_t>(node.passCount);
-  for (const TrieOrderedLine& entry : book.linesByPlyThenName()) {
-    const OpeningLine& line = *entry.line;
-    if (entry.trieIndex >= node.subtreeBegin && entry.trieIndex < subtreeEnd && line.variation &&
-        line.plyCount > depth) {
-      variations.push_back(&line);
-    }
+  variations.reserve(std::min<std::size_t>(lineCount, all.end() - beyond));
+  for (auto entry = beyond; entry != all.end(); ++entry) {
+    // Unsigned, so that a place before the slice wraps around beyond it.
+    if (entry->trieIndex - node.subtreeBegin < lineCount) variations.push_back(entry->line);
   }
   return variations;
 }
@@ -177,14 +172,11 @@ const OpeningLine* deepestNamedLine(const BookIndex& book, std::span<const std::
   return best;
 }
 
-std::vector<NextBookMove> nextBookMovesAt(const BookIndex& book, const MoveTrieNode& node) {
+std::vector<NextBookMove> nextBookMovesAt(const MoveTrieNode& node) {
   std::vector<NextBookMove> moves;
   moves.reserve(node.children.size());
   for (const TrieEdge& edge : node.children) {
-    std::span<const OpeningLine* const> lines = book.collectLines(*edge.node);
-    auto representative = std::min_element(lines.begin(), lines.end(), representsBetter);
-    moves.push_back({edge.san.empty() ? edge.uci : edge.san, edge.uci,
-                     representative == lines.end() ? nullptr : *representative,
+    moves.push_back({edge.san.empty() ? edge.uci : edge.san, edge.uci, edge.node->representative,
                      edge.node->passCount});
   }
   std::stable_sort(moves.begin(), moves.end(), [](const NextBookMove& a, const NextBookMove& b) {
@@ -220,7 +212,7 @@ BookState classifyPosition(const ClassificationInput& input, const BookIndex& bo
   state.lastBookVariation = naming.variation;
 
   state.availableVariations = variationsBeyond(*path.walk.node, path.walk.depth, book);
-  state.nextBookMoves = nextBookMovesAt(book, *path.walk.node);
+  state.nextBookMoves = nextBookMovesAt(*path.walk.node);
   state.lastBookMove = lastBookMoveAt(input, n);
 
   // Completed: the selected line is played to its end, or the book has no further move.

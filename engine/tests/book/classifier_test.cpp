@@ -63,7 +63,7 @@ TEST(NextBookMovesTest, FallsBackToTheUciWithoutSan) {
   sanless.san = {"e4"};
   const BookIndex index = buildBookIndex({sanless});
   const auto e4 = walkTrie(index.root(), Moves{"e2e4"});
-  const auto moves = nextBookMovesAt(index, *e4.node);
+  const auto moves = nextBookMovesAt(*e4.node);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].san, "e7e5");
   EXPECT_EQ(idOf(moves[0].representative), 1);
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClassifyRealBookTest, TranspositionTakesTheFirstEntryAtThePlayedPly) {
   const BookState state = classifyPosition(playedInput({"Nf3", "Nf6", "d4", "d5"}), realBook());
   std::vector<std::string> next;
-  for (const NextBookMove& move : state.nextBookMoves) next.push_back(move.san);
+  for (const NextBookMove& move : state.nextBookMoves) next.emplace_back(move.san);
   EXPECT_EQ(next, (Moves{"Bf4", "c4"}));
 }
 

@@ -32,6 +32,9 @@ struct MoveTrieNode {
   int passCount = 0;                            // lines passing through or ending here
   // Where the lines of this subtree (passCount of them) begin in the index's trie order.
   std::uint32_t subtreeBegin = 0;
+  // The line that stands for this subtree: the fewest plies, then a main line, then the smaller id
+  // (the first in trie order among equals); null when no line ends here or below.
+  const OpeningLine* representative = nullptr;
   // Each move's place in `children`, so that a node with many moves is searched in constant time.
   // The keys view the UCI texts of the index's own lines, which never move.
   std::unordered_map<std::string_view, std::size_t> childIndex;
@@ -45,10 +48,12 @@ struct EpdIndexEntry {
   int ply;
 };
 
-// A line and its place in the trie order.
-struct TrieOrderedLine {
+// A line with a variation, its place in the trie order and its ply count, side by side so that a
+// scan over many of them reads one array.
+struct OrderedVariation {
   const OpeningLine* line;
   std::uint32_t trieIndex;
+  int plyCount;
 };
 
 class BookIndex {
@@ -74,9 +79,10 @@ class BookIndex {
   // its children with the one created last taken first. That order visits each subtree whole, so
   // the lines of every node are one slice of the root's order, kept ready at build time.
   std::span<const OpeningLine* const> collectLines(const MoveTrieNode& node) const;
-  // All lines by byPlyThenName (fewer plies, then name), equal ones in trie order: any node's
-  // lines taken from here in this order are its collected lines after a stable sort.
-  std::span<const TrieOrderedLine> linesByPlyThenName() const { return byPlyThenName_; }
+  // The lines with a variation by byPlyThenName (fewer plies, then name), equal ones in trie
+  // order: any node's such lines taken from here in this order are its collected lines with a
+  // variation after a stable sort.
+  std::span<const OrderedVariation> variationsByPlyThenName() const { return variations_; }
 
   std::size_t nodeCountBesidesRoot() const { return nodes_.size() - 1; }
   std::size_t epdKeyCount() const { return epdIndex_.size(); }
@@ -92,7 +98,7 @@ class BookIndex {
   std::unordered_map<std::string_view, std::vector<EpdIndexEntry>> epdIndex_;
   std::unordered_map<std::string, const OpeningLine*> byFamilyRoot_;
   std::vector<const OpeningLine*> trieOrder_;
-  std::vector<TrieOrderedLine> byPlyThenName_;
+  std::vector<OrderedVariation> variations_;
 };
 
 // One pass over the lines, which must be in load order (ascending id).

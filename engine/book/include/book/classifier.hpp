@@ -25,9 +25,10 @@ struct ClassificationInput {
   std::optional<int> selectedVariationId;
 };
 
+// The texts view the index's own moves.
 struct NextBookMove {
-  std::string san;  // as the book writes it; the UCI text when the trie holds no SAN for it
-  std::string uci;
+  std::string_view san;  // as the book writes it; the UCI text when the trie holds no SAN for it
+  std::string_view uci;
   const OpeningLine* representative;  // the shortest line behind the move; null when there is none
   int lineCount;                      // the lines that continue with this move
 };
@@ -77,6 +78,6 @@ const OpeningLine* deepestNamedLine(const BookIndex& book, std::span<const std::
                                     int depthLimit, std::optional<std::string_view> key);
 
 // The book moves from the node, most lines first, equal counts in creation order.
-std::vector<NextBookMove> nextBookMovesAt(const BookIndex& book, const MoveTrieNode& node);
+std::vector<NextBookMove> nextBookMovesAt(const MoveTrieNode& node);
 
 }  // namespace vevuru::book
