@@ -82,7 +82,7 @@ ratio('buildBookIndex / reading the lines', median(builds) / median(reads), 0.15
 const book = buildBookIndex(lines)
 const start = inputOf([])
 const tenPlies = inputOf(['e4', 'c5', 'Nf3', 'd6', 'd4', 'cxd4', 'Nxd4', 'Nf6', 'Nc3', 'a6'])
-const moduleStart = measure('classifyPosition, start position', 200, 15, () => classifyPosition(start, book))
+const moduleStart = measure('classifyPosition, start position', 2000, 15, () => classifyPosition(start, book))
 const moduleTen = measure('classifyPosition, after ten plies', 2000, 15, () => classifyPosition(tenPlies, book))
 measure('replayLine, ten plies', 2000, 15, () => replayLine(tenPlies.sanHistory, 9))
 

@@ -1,7 +1,7 @@
 // The module's readers of the book calls' compact layout on any bytes, read both as a book and as
 // a classification: a book they accept builds an index that classifies along its first line, a
-// classification they accept runs against a small book, and every line index of the answers
-// names a line of its book.
+// classification they accept runs against a small book, every line index of the answers names a
+// line of its book and every variation run lies within the book's variation order.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -48,15 +48,16 @@ const book::BookIndex& smallBook() {
   return index;
 }
 
-// The answer's line indices: the six of the state, the available variations and the next moves'
-// representatives.
-void checkStateAnswer(const char* answer, std::size_t lineCount) {
+// The answer's line indices and places: the six lines of the state, the variation runs within the
+// variation order, and the next moves' representatives and the lines of their SAN.
+void checkStateAnswer(const char* answer, const book::BookIndex& book) {
   auto word = [answer](std::size_t index) {
     std::int32_t value;
     std::memcpy(&value, answer + index * sizeof value, sizeof value);
     return value;
   };
   fuzz::require(word(0) == 0, "an accepted classification answers a result");
+  const std::size_t lineCount = book.lines().size();
   auto names = [lineCount](std::int32_t index, bool orNone) {
     return (orNone && index == -1) || (index >= 0 && static_cast<std::size_t>(index) < lineCount);
   };
@@ -64,14 +65,21 @@ void checkStateAnswer(const char* answer, std::size_t lineCount) {
   for (std::size_t k = 1; k <= 5; ++k) {
     fuzz::require(names(word(kWords + k), true), "each line of the state names a line or none");
   }
-  const std::int32_t variations = word(kWords + 8);
+  const std::int32_t runs = word(kWords + 8);
   const std::int32_t moves = word(kWords + 9);
-  for (std::int32_t k = 0; k < variations; ++k) {
-    fuzz::require(names(word(kWords + 10 + k), false), "each variation names a line");
+  const auto order = static_cast<std::int32_t>(book.variationsByPlyThenName().size());
+  for (std::int32_t k = 0, previousEnd = -1; k < runs; ++k) {
+    const std::int32_t begin = word(kWords + 10 + 2 * k);
+    const std::int32_t end = word(kWords + 11 + 2 * k);
+    fuzz::require(previousEnd < begin && begin < end && end <= order,
+                  "the variation runs ascend apart within the variation order");
+    previousEnd = end;
   }
   for (std::int32_t k = 0; k < moves; ++k) {
-    fuzz::require(names(word(kWords + 10 + variations + 2 * k), true),
-                  "each next move's representative names a line or none");
+    fuzz::require(names(word(kWords + 10 + 2 * runs + 3 * k), false),
+                  "each next move's representative names a line");
+    fuzz::require(names(word(kWords + 11 + 2 * runs + 3 * k), true),
+                  "each next move's SAN names a line or none");
   }
 }
 
@@ -88,13 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input.epdHistory = index.lines()[0].epdPerPly;
       }
       const book::BookState state = book::classifyPosition(input, index);
-      checkStateAnswer(wasm::bookStateAnswer(state, index), index.lines().size());
+      checkStateAnswer(wasm::bookStateAnswer(state, index), index);
     }
   }
   if (std::optional<wasm::LayoutReader> request = wasm::LayoutReader::open(data, size)) {
     if (std::optional<book::ClassificationInput> input = wasm::readClassificationInput(*request)) {
       const book::BookState state = book::classifyPosition(*input, smallBook());
-      checkStateAnswer(wasm::bookStateAnswer(state, smallBook()), smallBook().lines().size());
+      checkStateAnswer(wasm::bookStateAnswer(state, smallBook()), smallBook());
     }
   }
   return 0;

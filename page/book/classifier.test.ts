@@ -166,6 +166,67 @@ describe('every line of the real book through the crossing', () => {
   })
 })
 
+describe('the variations further on', () => {
+  it('are the lines with a variation that continue the moves beyond them, by plies then name, each once', () => {
+    const ranks = nameRanks(book.lines.map((line) => line.name))
+    for (const san of [[], ['e4'], ['d4', 'Nf6'], najdorf]) {
+      const played = input(san)
+      const n = played.uciHistory.length
+      const continues = (line: (typeof book.lines)[number]) =>
+        line.variation !== null && line.plyCount > n && played.uciHistory.every((uci, k) => line.uci[k] === uci)
+      const variations = classifyPosition(played, book).availableVariations
+      expect(new Set(variations).size).toBe(variations.length)
+      expect(new Set(variations)).toEqual(new Set(book.lines.filter(continues)))
+      const outOfOrder = variations.filter((line, k) => {
+        const before = variations[k - 1]
+        if (!before) return false
+        return line.plyCount < before.plyCount || (line.plyCount === before.plyCount && ranks.get(line.name)! < ranks.get(before.name)!)
+      })
+      expect(outOfOrder).toEqual([])
+    }
+  })
+
+  it('at the start position are the book’s whole variation order, mapped once per load of the book', () => {
+    const first = classifyPosition(input([]), book).availableVariations
+    expect(classifyPosition(input([]), book).availableVariations).toBe(first)
+    expect(Object.isFrozen(first)).toBe(true)
+    const najdorfVariations = classifyPosition(input(najdorf), book).availableVariations
+    // A second load of the same lines answers the same lists through an order of its own.
+    book = buildBookIndex(book.lines)
+    const again = classifyPosition(input([]), book).availableVariations
+    expect(again).not.toBe(first)
+    expect(again).toEqual(first)
+    expect(classifyPosition(input(najdorf), book).availableVariations).toEqual(najdorfVariations)
+  })
+})
+
+describe('the next book moves', () => {
+  it('name each move by the SAN the last line gave for it, or by its UCI when none gave one', () => {
+    const line = (id: number, san: string[], uci: string[]) => ({
+      ...book.lines[0]!, id, name: `Line ${id}`, family: `Line ${id}`, variation: null, san, uci, epdPerPly: [], plyCount: uci.length,
+    })
+    const small = buildBookIndex([
+      line(1, ['e4', 'e5'], ['e2e4', 'e7e5']),
+      line(2, ['P-K4'], ['e2e4', 'c7c5']),
+      line(3, [], ['d2d4', 'd7d5']),
+    ])
+    try {
+      const start = classifyPosition(input([]), small).nextBookMoves
+      expect(start.map(({ san, uci, openingId, lineCount }) => [san, uci, openingId, lineCount])).toEqual([
+        ['P-K4', 'e2e4', 1, 2],
+        ['d2d4', 'd2d4', 3, 1],
+      ])
+      const afterE4 = classifyPosition({ ...input([]), uciHistory: ['e2e4'], sanHistory: ['e4'] }, small).nextBookMoves
+      expect(afterE4.map(({ san, uci }) => [san, uci])).toEqual([
+        ['e5', 'e7e5'],
+        ['c7c5', 'c7c5'],
+      ])
+    } finally {
+      book = buildBookIndex(book.lines)
+    }
+  })
+})
+
 describe('the classification layout', () => {
   const afterE4 = classificationLayout({
     sanHistory: ['e4'],

@@ -105,33 +105,38 @@ const hasCompletedVariation = 32
  * the input is malformed or the book is no longer the engine's.
  */
 export function classifyPosition(input: ClassificationInput, book: BookIndex): BookState {
+  // Asked before the classification, whose words stay valid only until the next call.
+  const variationOrder = variationOrderOf(book)
   const answer = callEngine('_vevuru_classify', book.engineBook, classificationLayout(input))
   if (isFailure(answer)) throw new Error(`Cannot classify the position: ${answer.error.message}`)
   // The words: flags, six line indices (-1 for none), the off-book ply and the last book move's ply
-  // (0 for none), the numbers of variations and next moves, then their indices and (representative,
-  // line count) pairs. The texts: the flagged ones, then each next move's SAN and UCI.
+  // (0 for none), the numbers of variation runs and next moves, then the runs (their first and
+  // past-the-last places in the variation order) and each move's representative, the line of its
+  // SAN (-1 for its UCI) and its line count. The texts: the flagged ones.
   const { words, texts } = answer
   const { lines } = book
   const line = (index: number) => lines[index] ?? null
   const flags = words[0]!
-  const variationCount = words[8]!
+  const runCount = words[8]!
   const moveCount = words[9]!
-  const availableVariations = new Array<OpeningLine>(variationCount)
-  for (let k = 0; k < variationCount; k += 1) availableVariations[k] = lines[words[10 + k]!]!
+  const availableVariations = variationsOf(words.subarray(10, 10 + 2 * runCount), variationOrder)
   let text = 0
   const lastBookMove = flags & hasLastBookMove ? { san: texts[text++]!, ply: words[7]! } : null
   const completedOpeningName = flags & hasCompletedOpening ? texts[text++]! : null
   const completedVariationName = flags & hasCompletedVariation ? texts[text++]! : null
+  // A next move is the move of its lines right after the played ones.
+  const ply = input.uciHistory.length
   const nextBookMoves = new Array<NextBookMove>(moveCount)
-  for (let k = 0, at = 10 + variationCount; k < moveCount; k += 1, at += 2) {
-    const representative = line(words[at]!)
+  for (let k = 0, at = 10 + 2 * runCount; k < moveCount; k += 1, at += 3) {
+    const representative = lines[words[at]!]!
+    const uci = representative.uci[ply]!
     nextBookMoves[k] = {
-      san: texts[text++]!,
-      uci: texts[text++]!,
-      openingName: representative?.name ?? '',
-      eco: representative?.eco ?? '',
-      openingId: representative?.id ?? -1,
-      lineCount: words[at + 1]!,
+      san: line(words[at + 1]!)?.san[ply] ?? uci,
+      uci,
+      openingName: representative.name,
+      eco: representative.eco,
+      openingId: representative.id,
+      lineCount: words[at + 2]!,
     }
   }
   return {
@@ -150,4 +155,32 @@ export function classifyPosition(input: ClassificationInput, book: BookIndex): B
     completedOpeningName,
     completedVariationName,
   }
+}
+
+/**
+ * The lines of the variation runs, (first, past-the-last) places in the book's variation order.
+ * A run of the whole order, as at the start position, is the order itself, which is frozen.
+ */
+function variationsOf(runs: Int32Array, order: readonly OpeningLine[]): readonly OpeningLine[] {
+  if (runs.length === 0) return []
+  if (runs.length === 2 && runs[0] === 0 && runs[1] === order.length) return order
+  const variations = order.slice(runs[0]!, runs[1]!)
+  for (let at = 2; at < runs.length; at += 2) {
+    for (let place = runs[at]!; place < runs[at + 1]!; place += 1) variations.push(order[place]!)
+  }
+  return variations
+}
+
+// Each book's lines with a variation in the engine's order (fewer plies, then name), mapped once.
+const variationOrders = new WeakMap<BookIndex, readonly OpeningLine[]>()
+
+function variationOrderOf(book: BookIndex): readonly OpeningLine[] {
+  let order = variationOrders.get(book)
+  if (!order) {
+    const answer = callEngine('_vevuru_book_variations', book.engineBook)
+    if (isFailure(answer)) throw new Error(`Cannot classify the position: ${answer.error.message}`)
+    order = Object.freeze(Array.from(answer.words, (index) => book.lines[index]!))
+    variationOrders.set(book, order)
+  }
+  return order
 }

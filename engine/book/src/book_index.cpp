@@ -94,9 +94,12 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
     for (std::size_t k = 0; k < line.uci.size(); ++k) {
       const std::string& move = line.uci[k];
       auto [place, isNew] = current->childIndex.try_emplace(move, current->children.size());
-      if (isNew) current->children.push_back({move, {}, &index.nodes_.emplace_back()});
+      if (isNew) current->children.push_back({move, {}, nullptr, &index.nodes_.emplace_back()});
       TrieEdge& edge = current->children[place->second];
-      if (k < line.san.size()) edge.san = line.san[k];
+      if (k < line.san.size()) {
+        edge.san = line.san[k];
+        edge.sanLine = &line;
+      }
       current = &owned(edge.node);
       current->passCount += 1;
     }

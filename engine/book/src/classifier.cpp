@@ -108,19 +108,23 @@ const OpeningLine* classificationOf(const OpeningLine* deepest, const OpeningLin
 // than its depth, in a stable byPlyThenName order. The index holds every line with a variation in
 // that order already, fewer plies first, so those beyond the depth are one tail of it; the node's
 // lines are those within its slice of the trie order.
-std::vector<const OpeningLine*> variationsBeyond(const MoveTrieNode& node, int depth,
-                                                 const BookIndex& book) {
+std::vector<VariationRun> variationsBeyond(const MoveTrieNode& node, int depth,
+                                           const BookIndex& book) {
   std::span<const OrderedVariation> all = book.variationsByPlyThenName();
   auto beyond = std::partition_point(
       all.begin(), all.end(), [depth](const OrderedVariation& v) { return v.plyCount <= depth; });
   const auto lineCount = static_cast<std::uint32_t>(node.passCount);
-  std::vector<const OpeningLine*> variations;
-  variations.reserve(std::min<std::size_t>(lineCount, all.end() - beyond));
-  for (auto entry = beyond; entry != all.end(); ++entry) {
+  std::vector<VariationRun> runs;
+  for (auto k = static_cast<std::uint32_t>(beyond - all.begin()); k < all.size(); ++k) {
     // Unsigned, so that a place before the slice wraps around beyond it.
-    if (entry->trieIndex - node.subtreeBegin < lineCount) variations.push_back(entry->line);
+    if (all[k].trieIndex - node.subtreeBegin >= lineCount) continue;
+    if (!runs.empty() && runs.back().end == k) {
+      runs.back().end = k + 1;
+    } else {
+      runs.push_back({k, k + 1});
+    }
   }
-  return variations;
+  return runs;
 }
 
 }  // namespace
@@ -176,8 +180,9 @@ std::vector<NextBookMove> nextBookMovesAt(const MoveTrieNode& node) {
   std::vector<NextBookMove> moves;
   moves.reserve(node.children.size());
   for (const TrieEdge& edge : node.children) {
-    moves.push_back({edge.san.empty() ? edge.uci : edge.san, edge.uci, edge.node->representative,
-                     edge.node->passCount});
+    const bool named = !edge.san.empty();
+    moves.push_back({named ? edge.san : edge.uci, edge.uci, named ? edge.sanLine : nullptr,
+                     edge.node->representative, edge.node->passCount});
   }
   std::stable_sort(moves.begin(), moves.end(), [](const NextBookMove& a, const NextBookMove& b) {
     return a.lineCount > b.lineCount;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -163,6 +164,29 @@ TEST(RealBookIndexTest, FamilyRoots) {
   EXPECT_EQ(book.byFamilyRoot("Zukertort Opening")->id, 192);
   EXPECT_EQ(book.byFamilyRoot("Colle System"), nullptr);
   EXPECT_EQ(book.byFamilyRoot("Torre Attack"), nullptr);
+}
+
+// Chosen once at build, each node's representative is the best of the lines it collects: the
+// fewest plies, then a main line, then the smaller id.
+TEST(RealBookIndexTest, EachNodeRepresentsItsBestCollectedLine) {
+  const BookIndex& book = realBook();
+  auto better = [](const OpeningLine* a, const OpeningLine* b) {
+    if (a->plyCount != b->plyCount) return a->plyCount < b->plyCount;
+    if (a->isMainLine != b->isMainLine) return a->isMainLine;
+    return a->id < b->id;
+  };
+  std::vector<const MoveTrieNode*> stack{&book.root()};
+  std::size_t visited = 0;
+  while (!stack.empty()) {
+    const MoveTrieNode* node = stack.back();
+    stack.pop_back();
+    ++visited;
+    const auto lines = book.collectLines(*node);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(node->representative, *std::min_element(lines.begin(), lines.end(), better));
+    for (const TrieEdge& edge : node->children) stack.push_back(edge.node);
+  }
+  EXPECT_EQ(visited, book.nodeCountBesidesRoot() + 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 namespace vevuru::book {
 namespace {
 
+using testing::availableLines;
 using testing::fixtureLine;
 using testing::playedInput;
 using testing::realBook;
@@ -145,7 +146,7 @@ TEST_P(ClassifyRealBookTest, Classifies) {
     EXPECT_EQ(static_cast<int>(state.nextBookMoves.size()), c.nextMoveCount);
   }
   if (c.availableCount >= 0) {
-    EXPECT_EQ(static_cast<int>(state.availableVariations.size()), c.availableCount);
+    EXPECT_EQ(static_cast<int>(availableLines(state, book).size()), c.availableCount);
   }
   if (state.isOffBook) {
     EXPECT_TRUE(state.availableVariations.empty());
@@ -385,7 +386,7 @@ TEST(ClassifyRealBookTest, AvailableVariationsAreTheCollectedLinesStablySorted) 
       if (line->variation && line->plyCount > walk.depth) expected.push_back(line);
     }
     std::stable_sort(expected.begin(), expected.end(), byPlyThenName);
-    EXPECT_EQ(classifyPosition(input, book).availableVariations, expected) << san.size();
+    EXPECT_EQ(availableLines(classifyPosition(input, book), book), expected) << san.size();
   }
 }
 

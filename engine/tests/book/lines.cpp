@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "chess/replay.hpp"
@@ -37,6 +39,22 @@ ClassificationInput playedInput(const std::vector<std::string>& san, std::option
   EXPECT_TRUE(replay.ok()) << "the test's moves must be playable";
   if (!replay.ok()) return {};
   return {replay->sanHistory, replay->uciHistory, replay->epdHistory, openingId, variationId};
+}
+
+std::vector<const OpeningLine*> availableLines(const BookState& state, const BookIndex& book) {
+  std::vector<const OpeningLine*> lines;
+  std::optional<std::uint32_t> previousEnd;
+  for (const VariationRun& run : state.availableVariations) {
+    EXPECT_LT(run.begin, run.end) << "a run holds at least one variation";
+    if (previousEnd) {
+      EXPECT_GT(run.begin, *previousEnd) << "runs ascend, each as long as it goes";
+    }
+    previousEnd = run.end;
+    for (std::uint32_t k = run.begin; k < run.end; ++k) {
+      lines.push_back(book.variationsByPlyThenName()[k].line);
+    }
+  }
+  return lines;
 }
 
 }  // namespace vevuru::book::testing

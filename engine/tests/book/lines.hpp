@@ -23,4 +23,7 @@ ClassificationInput playedInput(const std::vector<std::string>& san,
                                 std::optional<int> openingId = std::nullopt,
                                 std::optional<int> variationId = std::nullopt);
 
+// The state's available variations, their runs read as lines of the book.
+std::vector<const OpeningLine*> availableLines(const BookState& state, const BookIndex& book);
+
 }  // namespace vevuru::book::testing

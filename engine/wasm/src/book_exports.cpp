@@ -1,5 +1,7 @@
 // Book calls of the page: the lines are loaded once, then each classification is one call that
-// names lines by their index in load order. Both cross in the compact layout (book_layout.hpp).
+// names lines by their index in load order, and its variations by their places in the book's
+// variation order, which the page asks for once per book. Both cross in the compact layout
+// (book_layout.hpp).
 #include <emscripten/emscripten.h>
 
 #include <optional>
@@ -20,6 +22,12 @@ namespace {
 std::optional<book::BookIndex> loadedBook;
 int loadedBookNumber = 0;
 
+bool isLoaded(int bookNumber) { return loadedBook && bookNumber == loadedBookNumber; }
+
+const char* staleBook() {
+  return layoutFailure("StaleBook", "That book is not the one loaded in the engine");
+}
+
 }  // namespace
 
 extern "C" {
@@ -36,12 +44,16 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_load_book(const void* lines, std::size_t
   return wasm::loadedBookAnswer(loadedBookNumber, *loadedBook);
 }
 
+// Answers the loaded book's variation order.
+EMSCRIPTEN_KEEPALIVE const char* vevuru_book_variations(int bookNumber) {
+  if (!isLoaded(bookNumber)) return staleBook();
+  return wasm::variationOrderAnswer(*loadedBook);
+}
+
 // `input`: a classification's layout, `length` bytes. Answers the BookState.
 EMSCRIPTEN_KEEPALIVE const char* vevuru_classify(int bookNumber, const void* input,
                                                  std::size_t length) {
-  if (!loadedBook || bookNumber != loadedBookNumber) {
-    return layoutFailure("StaleBook", "That book is not the one loaded in the engine");
-  }
+  if (!isLoaded(bookNumber)) return staleBook();
   std::optional<LayoutReader> request = LayoutReader::open(input, length);
   std::optional<book::ClassificationInput> classification =
       request ? wasm::readClassificationInput(*request) : std::nullopt;

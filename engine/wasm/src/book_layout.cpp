@@ -121,6 +121,14 @@ const char* loadedBookAnswer(int bookNumber, const book::BookIndex& book) {
   return answer.finish();
 }
 
+const char* variationOrderAnswer(const book::BookIndex& book) {
+  LayoutAnswer answer;
+  for (const book::OrderedVariation& variation : book.variationsByPlyThenName()) {
+    answer.word(indexOf(variation.line, book));
+  }
+  return answer.finish();
+}
+
 const char* bookStateAnswer(const book::BookState& state, const book::BookIndex& book) {
   auto index = [&book](const book::OpeningLine* line) { return indexOf(line, book); };
   const std::int32_t flags =
@@ -139,14 +147,15 @@ const char* bookStateAnswer(const book::BookState& state, const book::BookIndex&
       .word(state.lastBookMove ? state.lastBookMove->ply : 0)
       .word(static_cast<std::int32_t>(state.availableVariations.size()))
       .word(static_cast<std::int32_t>(state.nextBookMoves.size()));
-  for (const book::OpeningLine* line : state.availableVariations) answer.word(index(line));
+  for (const book::VariationRun& run : state.availableVariations) {
+    answer.word(static_cast<std::int32_t>(run.begin)).word(static_cast<std::int32_t>(run.end));
+  }
   for (const book::NextBookMove& move : state.nextBookMoves) {
-    answer.word(index(move.representative)).word(move.lineCount);
+    answer.word(index(move.representative)).word(index(move.sanLine)).word(move.lineCount);
   }
   if (state.lastBookMove) answer.text(state.lastBookMove->san);
   if (state.completedOpeningName) answer.text(*state.completedOpeningName);
   if (state.completedVariationName) answer.text(*state.completedVariationName);
-  for (const book::NextBookMove& move : state.nextBookMoves) answer.text(move.san).text(move.uci);
   return answer.finish();
 }
 

@@ -29,12 +29,17 @@ std::optional<book::ClassificationInput> readClassificationInput(LayoutReader& r
 // The book's number, then the number of family roots and their indices.
 const char* loadedBookAnswer(int bookNumber, const book::BookIndex& book);
 
+// The indices of the lines with a variation in the index's variation order, which the available
+// variations of every book state are runs of.
+const char* variationOrderAnswer(const book::BookIndex& book);
+
 // Words: flags, the current classification, active opening, active variation, last book opening
 // and last book variation (indices, -1 for none), the off-book ply (0 for none), the last book
-// move's ply (0 for none), the numbers of available variations and next book moves, the available
-// variations' indices, then each next move's representative index (-1 for none) and line count.
-// Texts: the last book move's SAN, the completed opening and variation names (each when flagged),
-// then each next move's SAN and UCI.
+// move's ply (0 for none), the numbers of variation runs and next book moves, each run's first
+// and past-the-last place in the variation order, then each next move's representative index, the
+// index of the line whose SAN names it (-1 for its UCI) and its line count: the move is those
+// lines' move after the played ones. Texts: the last book move's SAN, the completed opening and
+// variation names (each when flagged).
 const char* bookStateAnswer(const book::BookState& state, const book::BookIndex& book);
 
 // Flags of a classification request and of a book state answer.

@@ -17,10 +17,13 @@ namespace vevuru::book {
 
 struct MoveTrieNode;
 
-// One move out of a trie node.
+// One move out of a trie node. The texts view the index's own lines, which never move.
 struct TrieEdge {
-  std::string uci;
-  std::string san;  // the node's SAN for this move as the book writes it; empty when none was given
+  std::string_view uci;
+  // The node's SAN for this move as the book writes it, that of the last line giving one (sanLine,
+  // at the ply of this move); empty and null when no line gave one.
+  std::string_view san;
+  const OpeningLine* sanLine;
   const MoveTrieNode* node;
 };
 

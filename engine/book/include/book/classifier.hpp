@@ -3,6 +3,7 @@
 // follow, and whether the moves left the book or finished the selected line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +30,7 @@ struct ClassificationInput {
 struct NextBookMove {
   std::string_view san;  // as the book writes it; the UCI text when the trie holds no SAN for it
   std::string_view uci;
+  const OpeningLine* sanLine;         // whose SAN at this ply `san` is; null when it is the UCI
   const OpeningLine* representative;  // the shortest line behind the move; null when there is none
   int lineCount;                      // the lines that continue with this move
 };
@@ -38,12 +40,21 @@ struct LastBookMove {
   int ply;          // 1-based
 };
 
+// Consecutive entries [begin, end) of the index's variationsByPlyThenName().
+struct VariationRun {
+  std::uint32_t begin;
+  std::uint32_t end;
+  bool operator==(const VariationRun&) const = default;
+};
+
 struct BookState {
   const OpeningLine* currentClassification = nullptr;
   bool isActiveOpeningLocked = false;
   const OpeningLine* activeOpening = nullptr;
   const OpeningLine* activeVariation = nullptr;
-  std::vector<const OpeningLine*> availableVariations;
+  // As runs of the index's variation order, so that the many variations of an early position are
+  // a few numbers.
+  std::vector<VariationRun> availableVariations;
   std::vector<NextBookMove> nextBookMoves;
   std::optional<LastBookMove> lastBookMove;
   const OpeningLine* lastBookOpening = nullptr;
