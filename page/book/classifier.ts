@@ -162,11 +162,13 @@ export function classifyPosition(input: ClassificationInput, book: BookIndex): B
  * A run of the whole order, as at the start position, is the order itself, which is frozen.
  */
 function variationsOf(runs: Int32Array, order: readonly OpeningLine[]): readonly OpeningLine[] {
-  if (runs.length === 0) return []
   if (runs.length === 2 && runs[0] === 0 && runs[1] === order.length) return order
-  const variations = order.slice(runs[0]!, runs[1]!)
-  for (let at = 2; at < runs.length; at += 2) {
-    for (let place = runs[at]!; place < runs[at + 1]!; place += 1) variations.push(order[place]!)
+  let count = 0
+  for (let at = 0; at < runs.length; at += 2) count += runs[at + 1]! - runs[at]!
+  const variations = new Array<OpeningLine>(count)
+  let next = 0
+  for (let at = 0; at < runs.length; at += 2) {
+    for (let place = runs[at]!; place < runs[at + 1]!; place += 1) variations[next++] = order[place]!
   }
   return variations
 }

@@ -58,20 +58,25 @@ export function isEngineLoaded(): boolean {
 export function callEngine<N extends EngineFunction>(name: N, ...args: readonly EngineArgument[]): EngineAnswer<N> {
   if (!engine) throw new Error('The engine module is not loaded yet: await loadEngine() first.')
   const module = engine
+  // Plain loops: this runs for every move played, and its own cost is most of a classification's.
+  const values: number[] = []
   const allocated: number[] = []
   try {
-    const values = args.flatMap((arg) => {
-      if (typeof arg === 'number') return [arg]
+    for (const arg of args) {
+      if (typeof arg === 'number') {
+        values.push(arg)
+        continue
+      }
       const [pointer, length] = typeof arg === 'string' ? writeText(module, arg) : writeLayout(module, arg)
       allocated.push(pointer)
-      return [pointer, length]
-    })
+      values.push(pointer, length)
+    }
     const answer = module[name](...values)
     if (engineAnswers[name] === layoutAnswer) return readLayout(module, answer) as EngineAnswer<N>
     const heap = module.HEAPU8
     return JSON.parse(decoder.decode(heap.subarray(answer, heap.indexOf(0, answer))))
   } finally {
-    for (const pointer of allocated) module._free(pointer)
+    for (let k = 0; k < allocated.length; k += 1) module._free(allocated[k]!)
   }
 }
 
