@@ -25,9 +25,24 @@ constexpr char kReadyScript[] = R"js(
   if (document.body?.dataset.ready === 'failed') return JSON.stringify({ failed: document.body.innerText })
   const floor = entry('floor: ready')
   const load = entry('book: load')
-  if (floor) return JSON.stringify({ ready: floor.startTime })
-  if (!load || !document.querySelector('section[aria-label="Opening explorer"]')) return null
-  return JSON.stringify({ ready: load.startTime + load.duration, pageFetch: entry('book: fetch')?.duration })
+  let ready
+  if (floor) ready = floor.startTime
+  else if (load && document.querySelector('section[aria-label="Opening explorer"]')) ready = load.startTime + load.duration
+  else return null
+  const timings = { ready, pageFetch: entry('book: fetch')?.duration, navigationStart: performance.timeOrigin }
+  // Where the time went, for the benchmark's breakdown: the page's own steps and paints, each
+  // from the navigation's start. (The web view keeps no resource timings for the private scheme.)
+  for (const step of performance.getEntriesByType('measure')) {
+    timings[`${step.name} (start)`] = step.startTime
+    timings[`${step.name} (end)`] = step.startTime + step.duration
+  }
+  for (const paint of performance.getEntriesByType('paint')) timings[paint.name] = paint.startTime
+  const page = performance.getEntriesByType('navigation')[0]
+  if (page) {
+    timings['document (last byte)'] = page.responseEnd
+    timings['document (parsed)'] = page.domContentLoadedEventStart
+  }
+  return JSON.stringify(timings)
 })()
 )js";
 
@@ -41,6 +56,8 @@ return JSON.stringify({ fetch: performance.now() - started, fetchedBytes: bytes 
 
 nlohmann::json timings;
 bool evaluating = false;
+// The process's start on the wall clock, in ms, which the page's time origin is measured on too.
+double startedAt = 0;
 
 WebKitWebView* shellView() {
   GList* windows = gtk_window_list_toplevels();
@@ -95,6 +112,9 @@ void onReadyAsked(GObject* object, GAsyncResult* result, gpointer) {
   }
   timings = answer;
   if (timings.contains("failed")) return report(view);
+  if (timings["navigationStart"].is_number())
+    timings["shell start -> navigation"] = timings["navigationStart"].get<double>() - startedAt;
+  timings.erase("navigationStart");
   webkit_web_view_call_async_javascript_function(view, kFetchScript, -1, nullptr, nullptr, nullptr,
                                                  nullptr, &onFetched, nullptr);
 }
@@ -113,6 +133,7 @@ gboolean poll(gpointer) {
 }  // namespace
 
 int main() {
+  startedAt = static_cast<double>(g_get_real_time()) / 1000;
   // The figures come from the page's clock, so the polling interval does not enter them.
   g_timeout_add(20, &poll, nullptr);
   vevuru::chess_vevuru_lib::run();

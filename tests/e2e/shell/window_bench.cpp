@@ -2,7 +2,8 @@
 // the same sql.js module started and the same two statements run, and nothing else), each served
 // by the same shell build on a virtual display. Runs alternate between the two, each with a data
 // folder of its own; figures are medians on the page's own clock, from the navigation's start.
-// The ratios are what to read: both pages share one machine at one time.
+// The ratios are what to read: both pages share one machine at one time. Below them, where each
+// page's time went: its own steps and paints, and the shell's start up to the navigation.
 //
 //   shell_window_bench [runs]     (starts itself under xvfb-run when no display is set)
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,29 @@ void rateRow(const char* label, double bytes, double millis) {
   std::printf("  %-46s %8.1f ms  %6.0f MB/s\n", label, millis, megabytesPerSecond(bytes, millis));
 }
 
+// Every other figure that either page reported, in the order they came on the product page (or
+// the floor, for what only the floor has): its steps and paints, side by side.
+void breakdown(const Figures& product, const Figures& floor) {
+  const std::set<std::string> shownAbove{"ready", "pageFetch", "fetch", "fetchedBytes"};
+  std::vector<std::pair<double, std::string>> order;
+  for (const auto* figures : {&product, &floor}) {
+    for (const auto& [name, values] : *figures) {
+      if (shownAbove.contains(name) || (figures == &floor && product.contains(name))) continue;
+      order.emplace_back(median(values), name);
+    }
+  }
+  std::sort(order.begin(), order.end());
+  const auto cell = [](const Figures& figures, const std::string& name) {
+    const auto it = figures.find(name);
+    return it == figures.end() ? std::string("-") : std::to_string(std::lround(median(it->second)));
+  };
+  std::printf("Where the time goes (ms from the navigation's start)      product    floor\n");
+  for (const auto& [at, name] : order) {
+    std::printf("  %-54s %8s %8s\n", name.c_str(), cell(product, name).c_str(),
+                cell(floor, name).c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,5 +138,6 @@ int main(int argc, char** argv) {
     row("product: its book fetch during start-up", median(product["pageFetch"]));
   rateRow("the book over the private scheme, once ready", bookBytes, median(fetches));
   rateRow("the same file read from the page cache", bookBytes, fileReadMillis(VEVURU_FLOOR_BOOK));
+  breakdown(product, floor);
   return 0;
 }
