@@ -4,11 +4,12 @@
 
 namespace vevuru::platform::gtk {
 
-// The most bytes one read hands out. The web view sends each read across to its web process as
-// a message of its own; reads over about 4 KiB went in a shared-memory block each, mapped and
-// unmapped per read, which is where a profile of the transfer spent its time. Chunks that fit
-// inside the message moved the book about twice as fast as the web view's own 8 KiB reads.
-inline constexpr gsize kChunkBytes = 3584;
+// The most bytes one read hands out. The web view reads up to 8 KiB at a time and sends each
+// read to its web process as one message; a message over 4,096 bytes travels in a shared-memory
+// file made and mapped for it alone, which halves the rate. With the 80 bytes that a read's
+// message carries besides the data, 4,016 bytes is the most that fits; the chunk stays a little
+// below, in case the message grows. Every read costs a turn of the main loop, so fuller reads win.
+inline constexpr gsize kChunkBytes = 3968;
 
 // A new input stream over the whole of the bytes (it takes a reference), read in chunks of at
 // most kChunkBytes; its asynchronous reads finish on the calling thread's main context, without
