@@ -1,5 +1,6 @@
 import { readFileSync } from 'node:fs'
 import path from 'node:path'
+import { compile, optimize } from '@tailwindcss/node'
 import tailwindcss from '@tailwindcss/vite'
 import react from '@vitejs/plugin-react'
 import { runnerImport, type Plugin } from 'vite'
@@ -53,8 +54,10 @@ function generatedAssetsPlugin(): Plugin {
 
 /**
  * Writes the loading screen, rendered from its own component, where an index.html holds the
- * marker: the window paints it as soon as the HTML arrives, before any script
- * or WebAssembly is compiled, and React replaces it when it mounts.
+ * marker, with the styles of its own classes beside it. The page's whole style sheet comes with
+ * the interface's code instead: linked from the HTML, it held the first paint back by about half
+ * the floor page's time to paint. So the screen paints as soon as the HTML arrives, before any
+ * script or WebAssembly is compiled, and React replaces it once the interface and its sheet loaded.
  */
 function loadingScreenPlugin(): Plugin {
   const marker = '<!--loading-screen-->'
@@ -68,45 +71,27 @@ function loadingScreenPlugin(): Plugin {
         import('react'),
         import('react-dom/server'),
       ])
-      return html.replace(marker, renderToStaticMarkup(createElement(module.LoadingScreen)))
+      const markup = renderToStaticMarkup(createElement(module.LoadingScreen))
+      const styles = await stylesOfClasses(markup)
+      return html.replace('</head>', () => `  <style>${styles}</style>\n  </head>`).replace(marker, () => markup)
     },
   }
 }
 
-/**
- * Makes the first response enough for the first paint: the style sheet is written into the HTML,
- * since a linked one holds the paint back for a request of its own. (The book is not preloaded
- * from the HTML: the desktop web view does not hand a preloaded answer of the private scheme to
- * the page's fetch, and would download the book twice.)
- */
-function inlineStyleSheetPlugin(): Plugin {
-  return {
-    name: 'vevuru-inline-style-sheet',
-    apply: 'build',
-    transformIndexHtml: {
-      order: 'post',
-      handler(html, { bundle }) {
-        const styleSheets = Object.values(bundle ?? {}).filter(
-          (file) => file.type === 'asset' && file.fileName.endsWith('.css'),
-        )
-        for (const sheet of styleSheets) {
-          if (sheet.type !== 'asset') continue
-          const link = new RegExp(`<link rel="stylesheet"[^>]*href="/${sheet.fileName}"[^>]*>`)
-          if (!link.test(html)) this.error(`index.html does not link ${sheet.fileName}`)
-          if (String(sheet.source).includes('</style')) this.error(`${sheet.fileName} would end its <style> early`)
-          html = html.replace(link, () => `<style>${String(sheet.source)}</style>`)
-          delete bundle![sheet.fileName]
-        }
-        return html
-      },
-    },
-  }
+/** The page's style sheet compiled for the classes that `markup` uses and no others. */
+async function stylesOfClasses(markup: string): Promise<string> {
+  const sheet = path.resolve(import.meta.dirname, 'page/styles.css')
+  const compiler = await compile(readFileSync(sheet, 'utf8'), { base: path.dirname(sheet), onDependency: () => {} })
+  const classes = [...markup.matchAll(/class="([^"]*)"/g)].flatMap((match) => match[1]!.split(/\s+/))
+  const { code } = optimize(compiler.build(classes), { minify: true })
+  if (code.includes('</style')) throw new Error('The loading screen\'s styles would end their <style> early')
+  return code
 }
 
 export default defineConfig(({ command }) => ({
   root: 'page',
   define: accountServiceDefines(command),
-  plugins: [react(), tailwindcss(), generatedAssetsPlugin(), loadingScreenPlugin(), inlineStyleSheetPlugin()],
+  plugins: [react(), tailwindcss(), generatedAssetsPlugin(), loadingScreenPlugin()],
   build: { outDir: '../dist', emptyOutDir: true },
   resolve: { alias: engineAlias },
   test: {

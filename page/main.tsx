@@ -1,4 +1,3 @@
-import './styles.css'
 import { renderPage } from './app'
 
 renderPage()
