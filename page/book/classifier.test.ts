@@ -5,8 +5,19 @@ import { replayLine } from './chess'
 import { classificationLayout, classifyPosition, emptyBookState, type ClassificationInput } from './classifier'
 import { nameRanks } from './collation'
 import { callEngine, isFailure, type EngineLayout } from './engine'
+import type { OpeningLine } from './openingLine'
 
 let book: BookIndex
+
+/** The lines that come before the line ahead of them by plies, then by the page's name order. */
+function outOfPlyAndNameOrder(lines: readonly OpeningLine[]): OpeningLine[] {
+  const ranks = nameRanks(lines.map((line) => line.name))
+  return lines.filter((line, k) => {
+    const before = lines[k - 1]
+    if (!before) return false
+    return line.plyCount < before.plyCount || (line.plyCount === before.plyCount && ranks.get(line.name)! < ranks.get(before.name)!)
+  })
+}
 
 beforeAll(async () => {
   await loadBuiltEngine()
@@ -152,23 +163,14 @@ describe('every line of the real book through the crossing', () => {
   })
 
   it('keeps every name rank: the variations at the start come by plies, then in the page’s name order', () => {
-    const ranks = nameRanks(book.lines.map((line) => line.name))
-    const order = classifyPosition(played([], [], []), book).availableVariations.map((line) => [
-      line.plyCount,
-      ranks.get(line.name)!,
-    ])
-    expect(order).toHaveLength(book.lines.filter((line) => line.variation !== null).length)
-    const unsorted = order.filter(([ply, rank], k) => {
-      const [plyBefore, rankBefore] = order[k - 1] ?? [0, 0]
-      return ply! < plyBefore! || (ply === plyBefore && rank! < rankBefore!)
-    })
-    expect(unsorted).toEqual([])
+    const variations = classifyPosition(played([], [], []), book).availableVariations
+    expect(variations).toHaveLength(book.lines.filter((line) => line.variation !== null).length)
+    expect(outOfPlyAndNameOrder(variations)).toEqual([])
   })
 })
 
 describe('the variations further on', () => {
   it('are the lines with a variation that continue the moves beyond them, by plies then name, each once', () => {
-    const ranks = nameRanks(book.lines.map((line) => line.name))
     for (const san of [[], ['e4'], ['d4', 'Nf6'], najdorf]) {
       const played = input(san)
       const n = played.uciHistory.length
@@ -177,12 +179,7 @@ describe('the variations further on', () => {
       const variations = classifyPosition(played, book).availableVariations
       expect(new Set(variations).size).toBe(variations.length)
       expect(new Set(variations)).toEqual(new Set(book.lines.filter(continues)))
-      const outOfOrder = variations.filter((line, k) => {
-        const before = variations[k - 1]
-        if (!before) return false
-        return line.plyCount < before.plyCount || (line.plyCount === before.plyCount && ranks.get(line.name)! < ranks.get(before.name)!)
-      })
-      expect(outOfOrder).toEqual([])
+      expect(outOfPlyAndNameOrder(variations)).toEqual([])
     }
   })
 
