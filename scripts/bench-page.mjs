@@ -118,22 +118,21 @@ row('JS heap used after load and GC', pageSamples.map((s) => mib(s.heap.usedSize
 row('array buffers outside the JS heap', pageSamples.map((s) => mib(s.heap.backingStorageSize ?? 0)), 'MiB')
 
 console.log(`\nThe page against the floor page, ${runs} runs each, alternating (medians; goal in brackets)`)
-const compare = (label, key, goal) => {
-  const [ours, floor] = [median(pageSamples.map((s) => s[key])), median(samples.floor.map((s) => s[key]))]
-  console.log(`${label.padEnd(40)} page ${figure(ours)} ms   floor ${figure(floor)} ms   ${(ours / floor).toFixed(2)}×  ${goal}`)
+const compare = (label, ours, floor, goal = '') => {
+  const [page, bare] = [median(ours), median(floor)]
+  console.log(`${label.padEnd(40)} page ${figure(page)} ms   floor ${figure(bare)} ms   ${(page / bare).toFixed(2)}×  ${goal}`)
 }
-compare('navigation -> book ready', 'ready', '(≤ 1.15×)')
-compare('first contentful paint', 'firstPaint', '(≤ 1.2×)')
-compare('navigation -> book fetch starts', 'bookFetchStart', '')
+const both = (key) => [pageSamples.map((s) => s[key]), samples.floor.map((s) => s[key])]
+const floorStep = (name) => samples.floor.map((s) => s.steps[name])
+compare('navigation -> book ready', ...both('ready'), '(≤ 1.15×)')
+compare('first contentful paint', ...both('firstPaint'), '(≤ 1.2×)')
+compare('navigation -> book fetch starts', ...both('bookFetchStart'))
 // The same steps on both pages; the page reads the book in a few long texts, the floor row by row.
-const compareStep = (label, pageStep, floorStep) => {
-  const [ours, floor] = [median(duration(pageStep)), median(samples.floor.map((s) => s.steps[floorStep]))]
-  console.log(`${label.padEnd(40)} page ${figure(ours)} ms   floor ${figure(floor)} ms   ${(ours / floor).toFixed(2)}×`)
+for (const [label, step] of [['fetch /openings.db', 'fetch'], ['read the lines with sql.js', 'read lines']]) {
+  compare(label, duration(step), floorStep(step))
 }
-compareStep('fetch /openings.db', 'fetch', 'fetch')
-compareStep('read the lines with sql.js', 'read lines', 'read lines')
 const share = (reads) => `${((median(duration('index')) / median(reads)) * 100).toFixed(0)}%`
 console.log(
   `${'index build / sql.js read of the lines'.padEnd(40)} ${share(duration('read lines'))} of the page's read, ` +
-    `${share(samples.floor.map((s) => s.steps['read lines']))} of the floor's  (≤ 15%)`,
+    `${share(floorStep('read lines'))} of the floor's  (≤ 15%)`,
 )
