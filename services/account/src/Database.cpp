@@ -14,12 +14,15 @@ namespace {
 }  // namespace
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), statement_(std::exchange(other.statement_, nullptr)) {}
+    : db_(other.db_),
+      statement_(std::exchange(other.statement_, nullptr)),
+      lent_(std::exchange(other.lent_, nullptr)) {}
 
 Statement::~Statement() {
   if (!statement_) return;
   sqlite3_reset(statement_);
   sqlite3_clear_bindings(statement_);
+  *lent_ = false;
 }
 
 void Statement::bindOne(int index, const SqlValue& value) {
@@ -79,7 +82,7 @@ Database::Database(const std::filesystem::path& file, Access access) {
 }
 
 Database::~Database() {
-  for (const auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+  for (const auto& [sql, kept] : statements_) sqlite3_finalize(kept.statement);
   sqlite3_close(db_);
 }
 
@@ -91,11 +94,11 @@ Statement Database::prepare(std::string_view sql) {
                            &statement, nullptr) != SQLITE_OK) {
       fail(db_, "SQLite prepare");
     }
-    kept = statements_.emplace(std::string(sql), statement).first;
-  } else if (sqlite3_stmt_busy(kept->second)) {
+    kept = statements_.emplace(std::string(sql), KeptStatement{statement}).first;
+  } else if (kept->second.lent) {
     throw std::logic_error("SQLite statement prepared again while in use: " + std::string(sql));
   }
-  return Statement(db_, kept->second);
+  return Statement(db_, kept->second.statement, kept->second.lent);
 }
 
 void Database::execute(const std::string& sql) {

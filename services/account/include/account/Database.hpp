@@ -25,7 +25,7 @@ using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string_view>;
 // A statement lent out by its connection, which prepared it once and keeps it for the next use.
 class Statement {
  public:
-  // Resets the statement and clears its parameters for its next use.
+  // Resets the statement, clears its parameters and gives it back for its next use.
   ~Statement();
   Statement(Statement&& other) noexcept;
   Statement& operator=(Statement&&) = delete;
@@ -49,12 +49,16 @@ class Statement {
 
  private:
   friend class Database;
-  Statement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+  Statement(sqlite3* db, sqlite3_stmt* statement, bool& lent)
+      : db_(db), statement_(statement), lent_(&lent) {
+    lent = true;
+  }
 
   void bindOne(int index, const SqlValue& value);
 
   sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
+  bool* lent_ = nullptr;  // its connection's mark that the statement is out
 };
 
 class Database {
@@ -77,8 +81,13 @@ class Database {
   int changes() const;
 
  private:
+  struct KeptStatement {
+    sqlite3_stmt* statement;
+    bool lent = false;
+  };
+
   sqlite3* db_ = nullptr;
-  std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
+  std::map<std::string, KeptStatement, std::less<>> statements_;
 };
 
 // Read-only connections to one file, lent out one at a time and kept for the next reader.
