@@ -86,24 +86,25 @@ void checkStateAnswer(const char* answer, const book::BookIndex& book) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (std::optional<wasm::LayoutReader> request = wasm::LayoutReader::open(data, size)) {
-    auto lines = wasm::readBookLines(*request);
-    if (lines) {
-      const book::BookIndex index = book::buildBookIndex(std::move(lines).value());
-      book::ClassificationInput input;
-      if (!index.lines().empty()) {
-        input.uciHistory = index.lines()[0].uci;
-        input.epdHistory = index.lines()[0].epdPerPly;
-      }
-      const book::BookState state = book::classifyPosition(input, index);
-      checkStateAnswer(wasm::bookStateAnswer(state, index), index);
+  const std::optional<wasm::LayoutReader> request = wasm::LayoutReader::open(data, size);
+  if (!request) return 0;
+  // Each reading takes its own copy of the reader, which moves through the texts as it reads.
+  wasm::LayoutReader asBook = *request;
+  if (auto lines = wasm::readBookLines(asBook)) {
+    const book::BookIndex index = book::buildBookIndex(std::move(lines).value());
+    book::ClassificationInput input;
+    if (!index.lines().empty()) {
+      input.uciHistory = index.lines()[0].uci;
+      input.epdHistory = index.lines()[0].epdPerPly;
     }
+    const book::BookState state = book::classifyPosition(input, index);
+    checkStateAnswer(wasm::bookStateAnswer(state, index), index);
   }
-  if (std::optional<wasm::LayoutReader> request = wasm::LayoutReader::open(data, size)) {
-    if (std::optional<book::ClassificationInput> input = wasm::readClassificationInput(*request)) {
-      const book::BookState state = book::classifyPosition(*input, smallBook());
-      checkStateAnswer(wasm::bookStateAnswer(state, smallBook()), smallBook());
-    }
+  wasm::LayoutReader asClassification = *request;
+  if (std::optional<book::ClassificationInput> input =
+          wasm::readClassificationInput(asClassification)) {
+    const book::BookState state = book::classifyPosition(*input, smallBook());
+    checkStateAnswer(wasm::bookStateAnswer(state, smallBook()), smallBook());
   }
   return 0;
 }

@@ -10,6 +10,8 @@
 // last position key, so the page sends that one alone.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
