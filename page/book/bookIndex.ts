@@ -12,6 +12,11 @@ export interface BookIndex {
   readonly byId: ReadonlyMap<number, OpeningLine>
   /** Family name to its shortest family-level line (the smaller id among equally short ones). */
   readonly byFamilyRoot: ReadonlyMap<string, OpeningLine>
+  /**
+   * The lines with a variation in the engine's order (fewer plies, then name), frozen: the
+   * available variations of every classification are runs of it.
+   */
+  readonly variationOrder: readonly OpeningLine[]
   /** The engine's number for this load of the lines; a later load replaces it. */
   readonly engineBook: number
 }
@@ -58,14 +63,16 @@ export function buildBookIndex(lines: readonly OpeningLine[]): BookIndex {
   const ranks = nameRanks(lines.map((line) => line.name))
   const loaded = callEngine('_vevuru_load_book', bookLayout(lines, ranks))
   if (isFailure(loaded)) throw new Error(`The engine refused the opening book: ${loaded.error.message}`)
-  // The book's number, the number of family roots, then their indices.
+  // The book's number, the number of family roots, their indices, then the variation order.
   const { words } = loaded
   const engineBook = words[0]!
+  const rootCount = words[1]!
   const byFamilyRoot = new Map<string, OpeningLine>()
-  for (let k = 0; k < words[1]!; k += 1) {
+  for (let k = 0; k < rootCount; k += 1) {
     const root = lines[words[2 + k]!]
     if (root) byFamilyRoot.set(root.family, root)
   }
+  const variationOrder = Object.freeze(Array.from(words.subarray(2 + rootCount), (index) => lines[index]!))
   const byId = new Map(lines.map((line) => [line.id, line]))
-  return { lines, byId, byFamilyRoot, engineBook }
+  return { lines, byId, byFamilyRoot, variationOrder, engineBook }
 }

@@ -105,8 +105,6 @@ const hasCompletedVariation = 32
  * the input is malformed or the book is no longer the engine's.
  */
 export function classifyPosition(input: ClassificationInput, book: BookIndex): BookState {
-  // Asked before the classification, whose words stay valid only until the next call.
-  const variationOrder = variationOrderOf(book)
   const answer = callEngine('_vevuru_classify', book.engineBook, classificationLayout(input))
   if (isFailure(answer)) throw new Error(`Cannot classify the position: ${answer.error.message}`)
   // The words: flags, six line indices (-1 for none), the off-book ply and the last book move's ply
@@ -119,7 +117,7 @@ export function classifyPosition(input: ClassificationInput, book: BookIndex): B
   const flags = words[0]!
   const runCount = words[8]!
   const moveCount = words[9]!
-  const availableVariations = variationsOf(words.subarray(10, 10 + 2 * runCount), variationOrder)
+  const availableVariations = variationsOf(words.subarray(10, 10 + 2 * runCount), book.variationOrder)
   let text = 0
   const lastBookMove = flags & hasLastBookMove ? { san: texts[text++]!, ply: words[7]! } : null
   const completedOpeningName = flags & hasCompletedOpening ? texts[text++]! : null
@@ -171,18 +169,4 @@ function variationsOf(runs: Int32Array, order: readonly OpeningLine[]): readonly
     for (let place = runs[at]!; place < runs[at + 1]!; place += 1) variations[next++] = order[place]!
   }
   return variations
-}
-
-// Each book's lines with a variation in the engine's order (fewer plies, then name), mapped once.
-const variationOrders = new WeakMap<BookIndex, readonly OpeningLine[]>()
-
-function variationOrderOf(book: BookIndex): readonly OpeningLine[] {
-  let order = variationOrders.get(book)
-  if (!order) {
-    const answer = callEngine('_vevuru_book_variations', book.engineBook)
-    if (isFailure(answer)) throw new Error(`Cannot classify the position: ${answer.error.message}`)
-    order = Object.freeze(Array.from(answer.words, (index) => book.lines[index]!))
-    variationOrders.set(book, order)
-  }
-  return order
 }

@@ -45,7 +45,6 @@ export const engineAnswers = {
   _vevuru_play_san: playedMoveAnswer,
   _vevuru_replay_line: replayAnswer,
   _vevuru_load_book: layoutAnswer,
-  _vevuru_book_variations: layoutAnswer,
   _vevuru_classify: layoutAnswer,
 } satisfies Record<EngineFunction, Shape<unknown>>
 

@@ -24,8 +24,6 @@ declare module '@engine/vevuru_engine.js' {
     _vevuru_replay_line: EngineCall
     /** (the lines' layout) */
     _vevuru_load_book: EngineCall
-    /** (book number): the book's variation order */
-    _vevuru_book_variations: EngineCall
     /** (book number, a ClassificationInput's layout) */
     _vevuru_classify: EngineCall
   }

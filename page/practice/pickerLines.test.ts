@@ -31,6 +31,7 @@ const book: BookIndex = {
     [ruyLopez.family, ruyLopez],
     [sicilian.family, sicilian],
   ]),
+  variationOrder: [],
   engineBook: 0,
 }
 

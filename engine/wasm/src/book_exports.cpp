@@ -1,6 +1,6 @@
 // Book calls of the page: the lines are loaded once, then each classification is one call that
 // names lines by their index in load order, and its variations by their places in the book's
-// variation order, which the page asks for once per book. Both cross in the compact layout
+// variation order, which the load answers. Both cross in the compact layout
 // (book_layout.hpp).
 #include <emscripten/emscripten.h>
 
@@ -32,8 +32,8 @@ const char* staleBook() {
 
 extern "C" {
 
-// `lines`: the book's layout, `length` bytes. Answers the book's number for later calls and the
-// family root lines.
+// `lines`: the book's layout, `length` bytes. Answers the book's number for later calls, the
+// family root lines and the variation order.
 EMSCRIPTEN_KEEPALIVE const char* vevuru_load_book(const void* lines, std::size_t length) {
   std::optional<LayoutReader> request = LayoutReader::open(lines, length);
   if (!request) return layoutFailure("TypeError", "The book is shorter than its own columns");
@@ -42,12 +42,6 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_load_book(const void* lines, std::size_t
   loadedBook = book::buildBookIndex(std::move(read).value());
   loadedBookNumber += 1;
   return wasm::loadedBookAnswer(loadedBookNumber, *loadedBook);
-}
-
-// Answers the loaded book's variation order.
-EMSCRIPTEN_KEEPALIVE const char* vevuru_book_variations(int bookNumber) {
-  if (!isLoaded(bookNumber)) return staleBook();
-  return wasm::variationOrderAnswer(*loadedBook);
 }
 
 // `input`: a classification's layout, `length` bytes. Answers the BookState.

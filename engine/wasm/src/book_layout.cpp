@@ -118,11 +118,6 @@ const char* loadedBookAnswer(int bookNumber, const book::BookIndex& book) {
   LayoutAnswer answer;
   answer.word(bookNumber).word(static_cast<std::int32_t>(roots.size()));
   for (std::int32_t root : roots) answer.word(root);
-  return answer.finish();
-}
-
-const char* variationOrderAnswer(const book::BookIndex& book) {
-  LayoutAnswer answer;
   for (const book::OrderedVariation& variation : book.variationsByPlyThenName()) {
     answer.word(indexOf(variation.line, book));
   }

@@ -28,12 +28,10 @@ chess::Result<std::vector<book::OpeningLine>, std::string> readBookLines(LayoutR
 
 std::optional<book::ClassificationInput> readClassificationInput(LayoutReader& request);
 
-// The book's number, then the number of family roots and their indices.
+// The book's number, the number of family roots and their indices, then the indices of the lines
+// with a variation in the index's variation order, which the available variations of every book
+// state are runs of.
 const char* loadedBookAnswer(int bookNumber, const book::BookIndex& book);
-
-// The indices of the lines with a variation in the index's variation order, which the available
-// variations of every book state are runs of.
-const char* variationOrderAnswer(const book::BookIndex& book);
 
 // Words: flags, the current classification, active opening, active variation, last book opening
 // and last book variation (indices, -1 for none), the off-book ply (0 for none), the last book
