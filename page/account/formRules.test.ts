@@ -1,3 +1,4 @@
+import { createServer, type AddressInfo } from 'node:net'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { startAccountService, type AccountService } from '../../tests/e2e/page/support/accountService'
 import type { AuthModalMode } from './authStore'
@@ -161,14 +162,21 @@ describe('the forms against the account store and our account service', () => {
   })
 
   it('describes an unreachable service in the form’s error box sentence', async () => {
-    const unreachable = await startAccountService()
-    await unreachable.stop()
-    const storage = createAuthStorage({ refreshToken: memoryBackend(new Map()), user: memoryBackend(new Map()) })
-    const store = createAuthStore({ baseUrl: unreachable.baseUrl, storage, launchQuery: () => '' })
-    const values = { email: 'mira@example.org', password: 'correct horse' }
-    expect(await submitForm(formSpecs.login, values, store.getState())).toBe(false)
-    expect(store.getState().authError).toBe(
-      'Can’t reach the server right now. You can keep using the trainer as a guest.',
-    )
+    // A port held by a listener that drops every connection: a port freed by a stopped service
+    // could meanwhile be taken by another suite's server, which may never answer.
+    const unreachable = createServer((socket) => socket.destroy())
+    await new Promise<void>((resolve) => unreachable.listen(0, '127.0.0.1', resolve))
+    try {
+      const baseUrl = `http://127.0.0.1:${(unreachable.address() as AddressInfo).port}`
+      const storage = createAuthStorage({ refreshToken: memoryBackend(new Map()), user: memoryBackend(new Map()) })
+      const store = createAuthStore({ baseUrl, storage, launchQuery: () => '' })
+      const values = { email: 'mira@example.org', password: 'correct horse' }
+      expect(await submitForm(formSpecs.login, values, store.getState())).toBe(false)
+      expect(store.getState().authError).toBe(
+        'Can’t reach the server right now. You can keep using the trainer as a guest.',
+      )
+    } finally {
+      unreachable.close()
+    }
   })
 })
