@@ -113,7 +113,8 @@ export function classifyPosition(input: ClassificationInput, book: BookIndex): B
   // SAN (-1 for its UCI) and its line count. The texts: the flagged ones.
   const { words, texts } = answer
   const { lines } = book
-  const line = (index: number) => lines[index] ?? null
+  // -1 stands for none; an index out of the array's range would be a slow lookup.
+  const line = (index: number) => (index < 0 ? null : (lines[index] ?? null))
   const flags = words[0]!
   const runCount = words[8]!
   const moveCount = words[9]!

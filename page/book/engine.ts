@@ -156,7 +156,9 @@ function writeTexts(heap: Uint8Array, start: number, limit: number, texts: Engin
 function readLayout(module: EngineExports, pointer: number): LayoutAnswer | EngineRefusal {
   const heap32 = module.HEAP32
   const at = pointer / wordSize
-  const [status, wordCount, textBytes] = [heap32[at]!, heap32[at + 1]!, heap32[at + 2]!]
+  const status = heap32[at]!
+  const wordCount = heap32[at + 1]!
+  const textBytes = heap32[at + 2]!
   const textStart = pointer + wordSize * (3 + wordCount)
   const texts =
     textBytes === 0 ? [] : decoder.decode(module.HEAPU8.subarray(textStart, textStart + textBytes - 1)).split('\0')

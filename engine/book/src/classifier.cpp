@@ -114,15 +114,17 @@ std::vector<VariationRun> variationsBeyond(const MoveTrieNode& node, int depth,
   auto beyond = std::partition_point(
       all.begin(), all.end(), [depth](const OrderedVariation& v) { return v.plyCount <= depth; });
   const auto lineCount = static_cast<std::uint32_t>(node.passCount);
+  const std::uint32_t begin = node.subtreeBegin;
+  // Unsigned, so that a place before the slice wraps around beyond it.
+  auto inSlice = [&](std::uint32_t k) { return all[k].trieIndex - begin < lineCount; };
+  const auto size = static_cast<std::uint32_t>(all.size());
   std::vector<VariationRun> runs;
-  for (auto k = static_cast<std::uint32_t>(beyond - all.begin()); k < all.size(); ++k) {
-    // Unsigned, so that a place before the slice wraps around beyond it.
-    if (all[k].trieIndex - node.subtreeBegin >= lineCount) continue;
-    if (!runs.empty() && runs.back().end == k) {
-      runs.back().end = k + 1;
-    } else {
-      runs.push_back({k, k + 1});
-    }
+  for (auto k = static_cast<std::uint32_t>(beyond - all.begin()); k < size;) {
+    while (k < size && !inSlice(k)) ++k;
+    if (k == size) break;
+    const std::uint32_t first = k;
+    while (k < size && inSlice(k)) ++k;
+    runs.push_back({first, k});
   }
   return runs;
 }
