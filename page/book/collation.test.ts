@@ -12,7 +12,7 @@ describe('name order', () => {
   })
 
   it('compares with the English collation whatever the locale', () => {
-    expect(nameCollator.resolvedOptions().locale).toBe('en')
-    expect(nameCollator.compare('Réti Opening', 'Reti Opening')).toBeGreaterThan(0)
+    expect(nameCollator().resolvedOptions().locale).toBe('en')
+    expect(nameCollator().compare('Réti Opening', 'Reti Opening')).toBeGreaterThan(0)
   })
 })

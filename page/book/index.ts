@@ -16,7 +16,7 @@ export {
 } from './chess'
 export { ChessGame } from './chessGame'
 export { classifyPosition, emptyBookState, type BookState, type NextBookMove } from './classifier'
-export { nameRanks } from './collation'
+export { nameCollator, nameRanks } from './collation'
 export { isEngineLoaded, loadEngine } from './engine'
 export { commonPrefixLength, firstDifference, startsWithMoves } from './moveLists'
 export type { OpeningLine } from './openingLine'

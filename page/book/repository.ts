@@ -175,7 +175,7 @@ function createRepository(lines: readonly OpeningLine[]): OpeningRepository {
       const current = representatives.get(line.family)
       if (!current || replacesRepresentative(line, current)) representatives.set(line.family, line)
     }
-    return [...representatives.values()].sort((a, b) => nameCollator.compare(a.family, b.family))
+    return [...representatives.values()].sort((a, b) => nameCollator().compare(a.family, b.family))
   }
 
   function getRecommended(n = 5): OpeningLine[] {
@@ -189,7 +189,7 @@ function createRepository(lines: readonly OpeningLine[]): OpeningRepository {
     if (picked.length < n) {
       const fill = lines
         .filter((line) => isFamilyNamed(line) && !isPicked(line))
-        .sort((a, b) => nameCollator.compare(a.name, b.name))
+        .sort((a, b) => nameCollator().compare(a.name, b.name))
       picked.push(...fill.slice(0, n - picked.length))
     }
     return picked
@@ -206,7 +206,7 @@ function createRepository(lines: readonly OpeningLine[]): OpeningRepository {
       (a, b) =>
         Number(b.isMainLine) - Number(a.isMainLine) ||
         a.plyCount - b.plyCount ||
-        nameCollator.compare(a.name, b.name),
+        nameCollator().compare(a.name, b.name),
     )
   }
 
