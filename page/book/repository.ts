@@ -63,26 +63,28 @@ function readBook(sqlite: SqlJsStatic, bytes: Uint8Array): OpeningLine[] {
   }
 }
 
+// Where each column stands in a line's array of values. The side to move is selected but not kept.
+const at = Object.fromEntries(lineColumns.map((column, k) => [column, k])) as Record<string, number>
+
 function readLines(database: Database): OpeningLine[] {
   const keysById = readPositionKeys(database)
   const rows = JSON.parse(readRow(database, linesQuery)[0] as string) as SqlValue[][]
   return rows.map((values) => {
-    // By column name; the side to move is selected but not kept.
-    const row = Object.fromEntries(lineColumns.map((column, k) => [column, values[k]]))
+    const id = values[at.id!] as number
     return {
-      id: row.id as number,
-      eco: row.eco as string,
-      family: row.family as string,
-      name: row.name as string,
-      variation: (row.variation as string | null) ?? null,
-      aliases: parseAliases(row.aliases),
-      san: splitMoves(row.san_moves),
-      uci: splitMoves(row.uci_moves),
-      epdPerPly: keysById.get(row.id as number) ?? [],
-      parentId: (row.parent_id as number | null) ?? null,
-      source: row.source as string,
-      plyCount: row.ply_count as number,
-      isMainLine: row.is_main_line !== 0,
+      id,
+      eco: values[at.eco!] as string,
+      family: values[at.family!] as string,
+      name: values[at.name!] as string,
+      variation: (values[at.variation!] as string | null) ?? null,
+      aliases: parseAliases(values[at.aliases!]),
+      san: splitMoves(values[at.san_moves!]),
+      uci: splitMoves(values[at.uci_moves!]),
+      epdPerPly: keysById.get(id) ?? [],
+      parentId: (values[at.parent_id!] as number | null) ?? null,
+      source: values[at.source!] as string,
+      plyCount: values[at.ply_count!] as number,
+      isMainLine: values[at.is_main_line!] !== 0,
     }
   })
 }
