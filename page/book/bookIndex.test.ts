@@ -119,4 +119,17 @@ describe('the book layout', () => {
     expect(state).toMatchObject({ isBookCompleted: true, completedVariationName: 'Godeć Variation' })
     expect(book.byFamilyRoot.get('Ω'.repeat(5000))).toBe(names[1])
   })
+
+  it('carries long position keys beyond ASCII, each found at its ply', () => {
+    // Long keys are written a list at a time; these need more room than ASCII would.
+    const keys = ['é'.repeat(40), `${'ö'.repeat(30)} b KQkq -`]
+    const keyed = { ...line(1, 'Alpha', null, ['e2e4', 'e7e5']), epdPerPly: keys }
+    const book = buildBookIndex([keyed, line(2, 'Beta', null, ['d2d4'])])
+    keys.forEach((key, k) => {
+      const unknownMoves = Array.from({ length: k + 1 }, () => 'a1a1')
+      const state = classifyPosition({ ...noMoves, uciHistory: unknownMoves, epdHistory: [key] }, book)
+      expect(state.isOffBook).toBe(false)
+      expect(state.lastBookMove?.ply).toBe(k + 1)
+    })
+  })
 })

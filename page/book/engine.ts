@@ -27,6 +27,8 @@ let pending: Promise<void> | null = null
 const encoder = new TextEncoder()
 const decoder = new TextDecoder()
 const wordSize = 4
+// From this many UTF-16 units on, a list's texts are encoded together (see writeTexts).
+const longText = 16
 
 /**
  * Loads the engine module once; later calls return at once. Every chess and book call of the page
@@ -119,12 +121,18 @@ function writeLayout(module: EngineExports, { words, texts }: EngineLayout): [nu
 }
 
 /**
- * Where the texts end, or null when they do not fit before `limit`. ASCII is copied unit by unit,
- * which for a book's many short texts costs far less than a call of the encoder for each; a text
- * beyond ASCII goes through the encoder.
+ * Where the texts end, or null when they do not fit before `limit`. Short ASCII texts are copied
+ * unit by unit, which for a book's many moves costs far less than a call of the encoder for each;
+ * a text beyond ASCII goes through the encoder. A list of long texts (a line's position keys) is
+ * joined and encoded in one call: reading long texts unit by unit costs several times more.
  */
 function writeTexts(heap: Uint8Array, start: number, limit: number, texts: EngineLayout['texts']): number | null {
   let at = start
+  const encode = (text: string) => {
+    const { read, written } = encoder.encodeInto(text, heap.subarray(at, limit))
+    at += written
+    return read === text.length
+  }
   const write = (text: string) => {
     const length = text.length
     let k = 0
@@ -135,19 +143,20 @@ function writeTexts(heap: Uint8Array, start: number, limit: number, texts: Engin
         heap[at + k] = unit
       }
     }
-    if (k === length) {
-      at += length
-    } else {
-      const { read, written } = encoder.encodeInto(text, heap.subarray(at, limit))
-      at += written
-      if (read !== length) return false
-    }
+    if (k === length) at += length
+    else if (!encode(text)) return false
     if (at >= limit) return false
     heap[at++] = 0
     return true
   }
+  const writeList = (list: readonly string[]) => {
+    if (list.length === 0 || list[0]!.length < longText) return list.every(write)
+    let joined = ''
+    for (let k = 0; k < list.length; k += 1) joined += list[k]! + '\0'
+    return encode(joined)
+  }
   for (const entry of texts) {
-    if (typeof entry === 'string' ? !write(entry) : !entry.every(write)) return null
+    if (typeof entry === 'string' ? !write(entry) : !writeList(entry)) return null
   }
   return at
 }

@@ -6,30 +6,55 @@
 namespace vevuru::book {
 namespace {
 
+// Up to this many moves, a node's moves are found by a scan of its children.
+constexpr std::size_t kScannedChildren = 8;
+
 // The trie hands out const nodes; while building, the index owns every one and writes to it.
 MoveTrieNode& owned(const MoveTrieNode* node) { return *const_cast<MoveTrieNode*>(node); }
+
+// The node's edge for the move, made (with its node among `nodes`) when the node has none yet.
+TrieEdge& edgeFor(MoveTrieNode& node, std::string_view uci, std::deque<MoveTrieNode>& nodes) {
+  if (const TrieEdge* edge = node.child(uci)) return const_cast<TrieEdge&>(*edge);
+  const std::size_t place = node.children.size();
+  node.children.push_back({uci, {}, nullptr, &nodes.emplace_back()});
+  if (!node.childIndex.empty()) {
+    node.childIndex.emplace(uci, place);
+  } else if (place == kScannedChildren) {
+    for (std::size_t k = 0; k <= place; ++k) node.childIndex.emplace(node.children[k].uci, k);
+  }
+  return node.children.back();
+}
 
 }  // namespace
 
 const TrieEdge* MoveTrieNode::child(std::string_view uci) const {
+  if (childIndex.empty()) {
+    for (const TrieEdge& edge : children) {
+      if (edge.uci == uci) return &edge;
+    }
+    return nullptr;
+  }
   auto found = childIndex.find(uci);
   return found == childIndex.end() ? nullptr : &children[found->second];
 }
 
 const OpeningLine* BookIndex::byId(int id) const {
-  auto found = byId_.find(id);
-  return found == byId_.end() ? nullptr : found->second;
+  auto found = std::lower_bound(byId_.begin(), byId_.end(), id,
+                                [](const auto& entry, int wanted) { return entry.first < wanted; });
+  return found == byId_.end() || found->first != id ? nullptr : found->second;
 }
 
-const OpeningLine* BookIndex::byFamilyRoot(const std::string& family) const {
+const OpeningLine* BookIndex::byFamilyRoot(std::string_view family) const {
   auto found = byFamilyRoot_.find(family);
   return found == byFamilyRoot_.end() ? nullptr : found->second;
 }
 
 std::span<const EpdIndexEntry> BookIndex::epdIndex(std::string_view key) const {
-  auto found = epdIndex_.find(key);
-  if (found == epdIndex_.end()) return {};
-  return found->second;
+  auto found = epdSlots_.find(key);
+  if (found == epdSlots_.end()) return {};
+  const std::uint32_t begin = epdBegin_[found->second];
+  return std::span<const EpdIndexEntry>(epdEntries_)
+      .subspan(begin, epdBegin_[found->second + 1] - begin);
 }
 
 std::span<const OpeningLine* const> BookIndex::collectLines(const MoveTrieNode& node) const {
@@ -85,17 +110,21 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
   index.nodes_.emplace_back();
   MoveTrieNode& root = index.nodes_.front();
   index.byId_.reserve(index.lines_.size());
+  std::size_t keyCount = 0;
+  for (const OpeningLine& line : index.lines_) keyCount += line.epdPerPly.size();
+  // Each position key's slot, in the order of the keys, so that the entries are placed without
+  // looking the keys up again.
+  std::vector<std::uint32_t> slotOfKey;
+  slotOfKey.reserve(keyCount);
+  std::vector<std::uint32_t> entriesPerSlot;
 
   for (const OpeningLine& line : index.lines_) {
-    index.byId_.emplace(line.id, &line);
+    index.byId_.emplace_back(line.id, &line);
 
     root.passCount += 1;
     MoveTrieNode* current = &root;
     for (std::size_t k = 0; k < line.uci.size(); ++k) {
-      const std::string& move = line.uci[k];
-      auto [place, isNew] = current->childIndex.try_emplace(move, current->children.size());
-      if (isNew) current->children.push_back({move, {}, nullptr, &index.nodes_.emplace_back()});
-      TrieEdge& edge = current->children[place->second];
+      TrieEdge& edge = edgeFor(*current, line.uci[k], index.nodes_);
       if (k < line.san.size()) {
         edge.san = line.san[k];
         edge.sanLine = &line;
@@ -105,8 +134,12 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
     }
     current->endingLines.push_back(&line);
 
-    for (std::size_t k = 0; k < line.epdPerPly.size(); ++k) {
-      index.epdIndex_[line.epdPerPly[k]].push_back({&line, static_cast<int>(k + 1)});
+    for (const std::string& key : line.epdPerPly) {
+      const auto slot = static_cast<std::uint32_t>(entriesPerSlot.size());
+      auto [entry, isNew] = index.epdSlots_.try_emplace(key, slot);
+      if (isNew) entriesPerSlot.push_back(0);
+      entriesPerSlot[entry->second] += 1;
+      slotOfKey.push_back(entry->second);
     }
 
     if (!line.variation && line.name == line.family) {
@@ -116,6 +149,23 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
                         (line.plyCount == held.plyCount && line.id < held.id))) {
         entry->second = &line;
       }
+    }
+  }
+
+  std::stable_sort(index.byId_.begin(), index.byId_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  // The entries of each key side by side, lines in load order and plies ascending as they came.
+  index.epdBegin_.resize(entriesPerSlot.size() + 1);
+  for (std::size_t slot = 0; slot < entriesPerSlot.size(); ++slot) {
+    index.epdBegin_[slot + 1] = index.epdBegin_[slot] + entriesPerSlot[slot];
+  }
+  std::vector<std::uint32_t> next(index.epdBegin_.begin(), index.epdBegin_.end() - 1);
+  index.epdEntries_.resize(keyCount);
+  std::size_t keyPlace = 0;
+  for (const OpeningLine& line : index.lines_) {
+    for (std::size_t k = 0; k < line.epdPerPly.size(); ++k) {
+      index.epdEntries_[next[slotOfKey[keyPlace++]]++] = {&line, static_cast<int>(k + 1)};
     }
   }
 

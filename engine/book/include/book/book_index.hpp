@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "book/opening_line.hpp"
@@ -38,8 +39,10 @@ struct MoveTrieNode {
   // The line that stands for this subtree: the fewest plies, then a main line, then the smaller id
   // (the first in trie order among equals); null when no line ends here or below.
   const OpeningLine* representative = nullptr;
-  // Each move's place in `children`, so that a node with many moves is searched in constant time.
-  // The keys view the UCI texts of the index's own lines, which never move.
+  // Each move's place in `children`, kept only once a node has more moves than a scan of
+  // `children` finds quickly (nearly every node has one or two), so that a node with many moves is
+  // still searched in constant time. The keys view the UCI texts of the index's own lines, which
+  // never move.
   std::unordered_map<std::string_view, std::size_t> childIndex;
 
   const TrieEdge* child(std::string_view uci) const;
@@ -74,7 +77,7 @@ class BookIndex {
   const OpeningLine* byId(int id) const;
   // The shortest family-level line of the family (smallest id among equally short ones); null for
   // a family without family-level lines.
-  const OpeningLine* byFamilyRoot(const std::string& family) const;
+  const OpeningLine* byFamilyRoot(std::string_view family) const;
   // Every (line, ply) standing in the keyed position: lines in load order, plies ascending.
   std::span<const EpdIndexEntry> epdIndex(std::string_view key) const;
 
@@ -88,7 +91,7 @@ class BookIndex {
   std::span<const OrderedVariation> variationsByPlyThenName() const { return variations_; }
 
   std::size_t nodeCountBesidesRoot() const { return nodes_.size() - 1; }
-  std::size_t epdKeyCount() const { return epdIndex_.size(); }
+  std::size_t epdKeyCount() const { return epdSlots_.size(); }
 
  private:
   friend BookIndex buildBookIndex(std::vector<OpeningLine> lines);
@@ -96,10 +99,16 @@ class BookIndex {
 
   std::vector<OpeningLine> lines_;
   std::deque<MoveTrieNode> nodes_;  // a deque, so that nodes keep their addresses as it grows
-  std::unordered_map<int, const OpeningLine*> byId_;
-  // Keys view the lines' own position keys, which the index owns and never changes.
-  std::unordered_map<std::string_view, std::vector<EpdIndexEntry>> epdIndex_;
-  std::unordered_map<std::string, const OpeningLine*> byFamilyRoot_;
+  // By ascending id, equal ids in load order: the first of them is the one found.
+  std::vector<std::pair<int, const OpeningLine*>> byId_;
+  // Every position key's entries, one slice of epdEntries_ per key: the key's slot k holds
+  // epdEntries_[epdBegin_[k], epdBegin_[k + 1]). Keys view the lines' own position keys, which the
+  // index owns and never changes.
+  std::unordered_map<std::string_view, std::uint32_t> epdSlots_;
+  std::vector<std::uint32_t> epdBegin_;
+  std::vector<EpdIndexEntry> epdEntries_;
+  // Keys view the lines' own family names.
+  std::unordered_map<std::string_view, const OpeningLine*> byFamilyRoot_;
   std::vector<const OpeningLine*> trieOrder_;
   std::vector<OrderedVariation> variations_;
 };
