@@ -117,6 +117,10 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
   std::vector<std::uint32_t> slotOfKey;
   slotOfKey.reserve(keyCount);
   std::vector<std::uint32_t> entriesPerSlot;
+  // Lines in load order mostly share their first positions with the line before, whose keys'
+  // slots are then taken without hashing the keys again.
+  const OpeningLine* previous = nullptr;
+  std::size_t previousSlots = 0;  // where the previous line's slots begin in slotOfKey
 
   for (const OpeningLine& line : index.lines_) {
     index.byId_.emplace_back(line.id, &line);
@@ -134,13 +138,27 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
     }
     current->endingLines.push_back(&line);
 
-    for (const std::string& key : line.epdPerPly) {
-      const auto slot = static_cast<std::uint32_t>(entriesPerSlot.size());
-      auto [entry, isNew] = index.epdSlots_.try_emplace(key, slot);
-      if (isNew) entriesPerSlot.push_back(0);
-      entriesPerSlot[entry->second] += 1;
-      slotOfKey.push_back(entry->second);
+    const std::size_t lineSlots = slotOfKey.size();
+    std::size_t shared = 0;
+    while (previous && shared < line.epdPerPly.size() && shared < previous->epdPerPly.size() &&
+           line.epdPerPly[shared] == previous->epdPerPly[shared]) {
+      ++shared;
     }
+    for (std::size_t k = 0; k < line.epdPerPly.size(); ++k) {
+      std::uint32_t slot;
+      if (k < shared) {
+        slot = slotOfKey[previousSlots + k];
+      } else {
+        auto [entry, isNew] = index.epdSlots_.try_emplace(
+            line.epdPerPly[k], static_cast<std::uint32_t>(entriesPerSlot.size()));
+        if (isNew) entriesPerSlot.push_back(0);
+        slot = entry->second;
+      }
+      entriesPerSlot[slot] += 1;
+      slotOfKey.push_back(slot);
+    }
+    previous = &line;
+    previousSlots = lineSlots;
 
     if (!line.variation && line.name == line.family) {
       auto [entry, inserted] = index.byFamilyRoot_.try_emplace(line.family, &line);

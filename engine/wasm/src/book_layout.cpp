@@ -113,7 +113,10 @@ std::optional<book::ClassificationInput> readClassificationInput(LayoutReader& r
 const char* loadedBookAnswer(int bookNumber, const book::BookIndex& book) {
   std::vector<std::int32_t> roots;
   for (const book::OpeningLine& line : book.lines()) {
-    if (book.byFamilyRoot(line.family) == &line) roots.push_back(indexOf(&line, book));
+    // Only a family-level line is a root, which spares a look-up for each of the many others.
+    if (!line.variation && book.byFamilyRoot(line.family) == &line) {
+      roots.push_back(indexOf(&line, book));
+    }
   }
   LayoutAnswer answer;
   answer.word(bookNumber).word(static_cast<std::int32_t>(roots.size()));
