@@ -104,23 +104,62 @@ void chooseRepresentatives(std::deque<MoveTrieNode>& nodes) {
 
 }  // namespace
 
+void BookIndex::indexPositions() {
+  std::size_t keyCount = 0;
+  for (const OpeningLine& line : lines_) keyCount += line.epdPerPly.size();
+  // Each key's slot, in the order of the keys, so that the entries are placed without looking the
+  // keys up again.
+  std::vector<std::uint32_t> slotOfKey;
+  slotOfKey.reserve(keyCount);
+  std::vector<std::uint32_t> entriesPerSlot;
+  // Lines in load order mostly share their first positions with the line before, whose slots are
+  // then taken without hashing those keys again.
+  const OpeningLine* previous = nullptr;
+  for (const OpeningLine& line : lines_) {
+    const std::size_t previousSlots =
+        slotOfKey.size() - (previous ? previous->epdPerPly.size() : 0);
+    std::size_t shared = 0;
+    while (previous && shared < line.epdPerPly.size() && shared < previous->epdPerPly.size() &&
+           line.epdPerPly[shared] == previous->epdPerPly[shared]) {
+      ++shared;
+    }
+    for (std::size_t k = 0; k < line.epdPerPly.size(); ++k) {
+      std::uint32_t slot;
+      if (k < shared) {
+        slot = slotOfKey[previousSlots + k];
+      } else {
+        auto [entry, isNew] = epdSlots_.try_emplace(
+            line.epdPerPly[k], static_cast<std::uint32_t>(entriesPerSlot.size()));
+        if (isNew) entriesPerSlot.push_back(0);
+        slot = entry->second;
+      }
+      entriesPerSlot[slot] += 1;
+      slotOfKey.push_back(slot);
+    }
+    previous = &line;
+  }
+
+  // Each key's entries side by side, lines in load order and plies ascending as they came.
+  epdBegin_.resize(entriesPerSlot.size() + 1);
+  for (std::size_t slot = 0; slot < entriesPerSlot.size(); ++slot) {
+    epdBegin_[slot + 1] = epdBegin_[slot] + entriesPerSlot[slot];
+  }
+  std::vector<std::uint32_t> next(epdBegin_.begin(), epdBegin_.end() - 1);
+  epdEntries_.resize(keyCount);
+  std::size_t place = 0;
+  for (const OpeningLine& line : lines_) {
+    for (std::size_t k = 0; k < line.epdPerPly.size(); ++k) {
+      epdEntries_[next[slotOfKey[place++]]++] = {&line, static_cast<int>(k + 1)};
+    }
+  }
+}
+
 BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
   BookIndex index;
   index.lines_ = std::move(lines);
   index.nodes_.emplace_back();
   MoveTrieNode& root = index.nodes_.front();
   index.byId_.reserve(index.lines_.size());
-  std::size_t keyCount = 0;
-  for (const OpeningLine& line : index.lines_) keyCount += line.epdPerPly.size();
-  // Each position key's slot, in the order of the keys, so that the entries are placed without
-  // looking the keys up again.
-  std::vector<std::uint32_t> slotOfKey;
-  slotOfKey.reserve(keyCount);
-  std::vector<std::uint32_t> entriesPerSlot;
-  // Lines in load order mostly share their first positions with the line before, whose keys'
-  // slots are then taken without hashing the keys again.
-  const OpeningLine* previous = nullptr;
-  std::size_t previousSlots = 0;  // where the previous line's slots begin in slotOfKey
 
   for (const OpeningLine& line : index.lines_) {
     index.byId_.emplace_back(line.id, &line);
@@ -138,28 +177,6 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
     }
     current->endingLines.push_back(&line);
 
-    const std::size_t lineSlots = slotOfKey.size();
-    std::size_t shared = 0;
-    while (previous && shared < line.epdPerPly.size() && shared < previous->epdPerPly.size() &&
-           line.epdPerPly[shared] == previous->epdPerPly[shared]) {
-      ++shared;
-    }
-    for (std::size_t k = 0; k < line.epdPerPly.size(); ++k) {
-      std::uint32_t slot;
-      if (k < shared) {
-        slot = slotOfKey[previousSlots + k];
-      } else {
-        auto [entry, isNew] = index.epdSlots_.try_emplace(
-            line.epdPerPly[k], static_cast<std::uint32_t>(entriesPerSlot.size()));
-        if (isNew) entriesPerSlot.push_back(0);
-        slot = entry->second;
-      }
-      entriesPerSlot[slot] += 1;
-      slotOfKey.push_back(slot);
-    }
-    previous = &line;
-    previousSlots = lineSlots;
-
     if (!line.variation && line.name == line.family) {
       auto [entry, inserted] = index.byFamilyRoot_.try_emplace(line.family, &line);
       const OpeningLine& held = *entry->second;
@@ -172,21 +189,7 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
 
   std::stable_sort(index.byId_.begin(), index.byId_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-
-  // The entries of each key side by side, lines in load order and plies ascending as they came.
-  index.epdBegin_.resize(entriesPerSlot.size() + 1);
-  for (std::size_t slot = 0; slot < entriesPerSlot.size(); ++slot) {
-    index.epdBegin_[slot + 1] = index.epdBegin_[slot] + entriesPerSlot[slot];
-  }
-  std::vector<std::uint32_t> next(index.epdBegin_.begin(), index.epdBegin_.end() - 1);
-  index.epdEntries_.resize(keyCount);
-  std::size_t keyPlace = 0;
-  for (const OpeningLine& line : index.lines_) {
-    for (std::size_t k = 0; k < line.epdPerPly.size(); ++k) {
-      index.epdEntries_[next[slotOfKey[keyPlace++]]++] = {&line, static_cast<int>(k + 1)};
-    }
-  }
-
+  index.indexPositions();
   index.trieOrder_ = trieOrderFrom(root);
   chooseRepresentatives(index.nodes_);
   for (std::size_t k = 0; k < index.trieOrder_.size(); ++k) {

@@ -96,6 +96,8 @@ class BookIndex {
  private:
   friend BookIndex buildBookIndex(std::vector<OpeningLine> lines);
   BookIndex() = default;
+  // Fills the position index from the lines.
+  void indexPositions();
 
   std::vector<OpeningLine> lines_;
   std::deque<MoveTrieNode> nodes_;  // a deque, so that nodes keep their addresses as it grows
