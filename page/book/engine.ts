@@ -124,41 +124,47 @@ function writeLayout(module: EngineExports, { words, texts }: EngineLayout): [nu
  * Where the texts end, or null when they do not fit before `limit`. Short ASCII texts are copied
  * unit by unit, which for a book's many moves costs far less than a call of the encoder for each;
  * a text beyond ASCII goes through the encoder. A list of long texts (a line's position keys) is
- * joined and encoded in one call: reading long texts unit by unit costs several times more.
+ * joined and encoded in one call: reading long texts unit by unit costs several times more. Plain
+ * loops without closures, since every classification writes its request here.
  */
 function writeTexts(heap: Uint8Array, start: number, limit: number, texts: EngineLayout['texts']): number | null {
   let at = start
-  const encode = (text: string) => {
-    const { read, written } = encoder.encodeInto(text, heap.subarray(at, limit))
-    at += written
-    return read === text.length
-  }
-  const write = (text: string) => {
-    const length = text.length
-    let k = 0
-    if (at + length < limit) {
-      for (; k < length; k += 1) {
-        const unit = text.charCodeAt(k)
-        if (unit > 0x7f) break
-        heap[at + k] = unit
-      }
+  for (let e = 0; e < texts.length && at >= 0; e += 1) {
+    const entry = texts[e]!
+    if (typeof entry === 'string') {
+      at = writeTextAt(heap, at, limit, entry)
+    } else if (entry.length > 0 && entry[0]!.length >= longText) {
+      let joined = ''
+      for (let k = 0; k < entry.length; k += 1) joined += entry[k]! + '\0'
+      at = encodeAt(heap, at, limit, joined)
+    } else {
+      for (let k = 0; k < entry.length && at >= 0; k += 1) at = writeTextAt(heap, at, limit, entry[k]!)
     }
-    if (k === length) at += length
-    else if (!encode(text)) return false
-    if (at >= limit) return false
-    heap[at++] = 0
-    return true
   }
-  const writeList = (list: readonly string[]) => {
-    if (list.length === 0 || list[0]!.length < longText) return list.every(write)
-    let joined = ''
-    for (let k = 0; k < list.length; k += 1) joined += list[k]! + '\0'
-    return encode(joined)
+  return at < 0 ? null : at
+}
+
+/** Where the text ends once encoded at `at`, or -1 when it does not fit before `limit`. */
+function encodeAt(heap: Uint8Array, at: number, limit: number, text: string): number {
+  const { read, written } = encoder.encodeInto(text, heap.subarray(at, limit))
+  return read === text.length ? at + written : -1
+}
+
+/** Where the text and its NUL end once written at `at`, or -1 when they do not fit before `limit`. */
+function writeTextAt(heap: Uint8Array, at: number, limit: number, text: string): number {
+  const length = text.length
+  let k = 0
+  if (at + length < limit) {
+    for (; k < length; k += 1) {
+      const unit = text.charCodeAt(k)
+      if (unit > 0x7f) break
+      heap[at + k] = unit
+    }
   }
-  for (const entry of texts) {
-    if (typeof entry === 'string' ? !write(entry) : !writeList(entry)) return null
-  }
-  return at
+  const end = k === length ? at + length : encodeAt(heap, at, limit, text)
+  if (end < 0 || end >= limit) return -1
+  heap[end] = 0
+  return end + 1
 }
 
 /** The status word, the numbers of words and text bytes, the words, then the NUL-ended texts. */
