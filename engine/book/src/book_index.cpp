@@ -112,31 +112,14 @@ void BookIndex::indexPositions() {
   std::vector<std::uint32_t> slotOfKey;
   slotOfKey.reserve(keyCount);
   std::vector<std::uint32_t> entriesPerSlot;
-  // Lines in load order mostly share their first positions with the line before, whose slots are
-  // then taken without hashing those keys again.
-  const OpeningLine* previous = nullptr;
   for (const OpeningLine& line : lines_) {
-    const std::size_t previousSlots =
-        slotOfKey.size() - (previous ? previous->epdPerPly.size() : 0);
-    std::size_t shared = 0;
-    while (previous && shared < line.epdPerPly.size() && shared < previous->epdPerPly.size() &&
-           line.epdPerPly[shared] == previous->epdPerPly[shared]) {
-      ++shared;
+    for (const std::string& key : line.epdPerPly) {
+      auto [entry, isNew] =
+          epdSlots_.try_emplace(key, static_cast<std::uint32_t>(entriesPerSlot.size()));
+      if (isNew) entriesPerSlot.push_back(0);
+      entriesPerSlot[entry->second] += 1;
+      slotOfKey.push_back(entry->second);
     }
-    for (std::size_t k = 0; k < line.epdPerPly.size(); ++k) {
-      std::uint32_t slot;
-      if (k < shared) {
-        slot = slotOfKey[previousSlots + k];
-      } else {
-        auto [entry, isNew] = epdSlots_.try_emplace(
-            line.epdPerPly[k], static_cast<std::uint32_t>(entriesPerSlot.size()));
-        if (isNew) entriesPerSlot.push_back(0);
-        slot = entry->second;
-      }
-      entriesPerSlot[slot] += 1;
-      slotOfKey.push_back(slot);
-    }
-    previous = &line;
   }
 
   // Each key's entries side by side, lines in load order and plies ascending as they came.
