@@ -43,7 +43,7 @@ const book::BookIndex& smallBook() {
                 3,
                 true,
                 1};
-    return book::buildBookIndex(std::move(lines));
+    return book::buildBookIndex({std::move(lines), {}});
   }();
   return index;
 }
@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     book::ClassificationInput input;
     if (!index.lines().empty()) {
       input.uciHistory = index.lines()[0].uci;
-      input.epdHistory = index.lines()[0].epdPerPly;
+      const auto& keys = index.lines()[0].epdPerPly;
+      input.epdHistory.assign(keys.begin(), keys.end());
     }
     const book::BookState state = book::classifyPosition(input, index);
     checkStateAnswer(wasm::bookStateAnswer(state, index), index);

@@ -69,7 +69,8 @@ describe('the book layout', () => {
     words[index] = value
     return { ...valid, words }
   }
-  const columnWord = (column: number, lineIndex: number) => 1 + column * n + lineIndex
+  const columnWord = (column: number, lineIndex: number) => 2 + column * n + lineIndex
+  const lastKeyPlace = valid.words.length - 1
 
   /** The layout's block as the page writes it, as a text of its bytes (all below 0x80 here). */
   const blockOf = ({ words, texts }: EngineLayout) => {
@@ -102,6 +103,11 @@ describe('the book layout', () => {
     ['a move count beyond the block', withWord(columnWord(4, 0), 1 << 30)],
     ['a negative move count', withWord(columnWord(5, 1), -1)],
     ['more keys counted than sent', withWord(columnWord(6, 2), 2)],
+    ['a negative key count of a line', withWord(columnWord(6, 2), -1)],
+    ['more distinct keys counted than sent', withWord(1, 6)],
+    ['a negative number of distinct keys', withWord(1, -1)],
+    ['a key place beyond the distinct keys', withWord(lastKeyPlace, 5)],
+    ['a negative key place', withWord(lastKeyPlace, -1)],
     ['a flag the layout does not know', withWord(columnWord(3, 0), 4)],
     ['a variation flagged that is not sent', withWord(columnWord(3, 2), 2)],
     ['fewer texts than the counts', { ...valid, texts: valid.texts.slice(0, -1) }],

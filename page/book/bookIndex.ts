@@ -32,27 +32,46 @@ const variationFlag = 2
 const columnCount = 7
 
 /**
- * The lines in the engine's book layout: their count, seven columns of numbers, then each line's
- * family, name, variation (when it has one), UCI moves, SAN moves and position keys.
+ * The lines in the engine's book layout: their count and the number of distinct position keys,
+ * seven columns of numbers, then each line's keys as places in the list of distinct keys. The
+ * texts: those keys, then each line's family, name, variation (when it has one), UCI moves and SAN
+ * moves. Most positions are reached by many lines, so each key crosses once.
  */
 export function bookLayout(lines: readonly BookLine[], ranks: ReadonlyMap<string, number>): EngineLayout {
   const n = lines.length
-  const words = new Int32Array(1 + columnCount * n)
+  let keyPlaces = 0
+  for (const line of lines) keyPlaces += line.epdPerPly.length
+  const words = new Int32Array(2 + columnCount * n + keyPlaces)
+  const keyPlace = new Map<string, number>()
+  const keys: string[] = []
+  const lineTexts: string[] = []
+  let place = 2 + columnCount * n
+  for (let k = 0; k < n; k += 1) {
+    const line = lines[k]!
+    words[2 + k] = line.id
+    words[2 + n + k] = ranks.get(line.name) ?? 0
+    words[2 + 2 * n + k] = line.plyCount
+    words[2 + 3 * n + k] = (line.isMainLine ? mainLineFlag : 0) | (line.variation === null ? 0 : variationFlag)
+    words[2 + 4 * n + k] = line.uci.length
+    words[2 + 5 * n + k] = line.san.length
+    words[2 + 6 * n + k] = line.epdPerPly.length
+    for (const key of line.epdPerPly) {
+      let known = keyPlace.get(key)
+      if (known === undefined) keyPlace.set(key, (known = keys.push(key) - 1))
+      words[place++] = known
+    }
+    lineTexts.push(line.family, line.name)
+    if (line.variation !== null) lineTexts.push(line.variation)
+    if (line.uci.length > 0) lineTexts.push(line.uci.join('\0'))
+    if (line.san.length > 0) lineTexts.push(line.san.join('\0'))
+  }
   words[0] = n
-  const texts: (string | readonly string[])[] = []
-  lines.forEach((line, k) => {
-    words[1 + k] = line.id
-    words[1 + n + k] = ranks.get(line.name) ?? 0
-    words[1 + 2 * n + k] = line.plyCount
-    words[1 + 3 * n + k] = (line.isMainLine ? mainLineFlag : 0) | (line.variation === null ? 0 : variationFlag)
-    words[1 + 4 * n + k] = line.uci.length
-    words[1 + 5 * n + k] = line.san.length
-    words[1 + 6 * n + k] = line.epdPerPly.length
-    texts.push(line.family, line.name)
-    if (line.variation !== null) texts.push(line.variation)
-    texts.push(line.uci, line.san, line.epdPerPly)
-  })
-  return { words, texts }
+  words[1] = keys.length
+  // All the texts joined by NUL, as a list of one long text, which is encoded in one call: for a
+  // page that has just started, that costs far less than writing the book's many short texts one
+  // by one.
+  const texts = [...keys, ...lineTexts]
+  return { words, texts: texts.length === 0 ? [] : [[texts.join('\0')]] }
 }
 
 /**

@@ -153,12 +153,15 @@ describe('every line of the real book through the crossing', () => {
     expect(astray).toEqual([])
   })
 
-  it('keeps every line’s last position key at its ply: the key alone finds the book', () => {
-    const astray = book.lines.filter((line) => {
-      const n = line.epdPerPly.length
-      const unknownMoves = Array.from({ length: n }, () => 'a1a1')
-      return classifyPosition(played(unknownMoves, [], line.epdPerPly), book).isOffBook
-    })
+  it('keeps every line’s position keys at their plies: each key alone finds the book there', () => {
+    // Each key crosses once for all the lines that reach it, so every line's keys are checked.
+    const astray = book.lines.filter((line) =>
+      line.epdPerPly.some((key, k) => {
+        const unknownMoves = Array.from({ length: k + 1 }, () => 'a1a1')
+        const state = classifyPosition(played(unknownMoves, [], [key]), book)
+        return state.isOffBook || state.lastBookMove?.ply !== k + 1
+      }),
+    )
     expect(astray).toEqual([])
   })
 

@@ -14,14 +14,18 @@ namespace {
 
 using namespace vevuru;
 
+// The real book's lines, which view the position keys of this one copy of the book.
 const std::vector<book::OpeningLine>& bookLines() {
-  static const std::vector<book::OpeningLine> lines =
-      test_support::rankNames(test_support::readBookFile(VEVURU_OPENINGS_DB));
-  return lines;
+  static const book::BookLines book = [] {
+    book::BookLines read = test_support::readBookFile(VEVURU_OPENINGS_DB);
+    test_support::rankNames(read.lines);
+    return read;
+  }();
+  return book.lines;
 }
 
 const book::BookIndex& bookIndex() {
-  static const book::BookIndex index = book::buildBookIndex(bookLines());
+  static const book::BookIndex index = book::buildBookIndex({bookLines(), {}});
   return index;
 }
 
@@ -34,9 +38,9 @@ book::ClassificationInput played(const std::vector<std::string>& san) {
 void BM_BuildBookIndex(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<book::OpeningLine> lines = bookLines();
+    book::BookLines book{bookLines(), {}};
     state.ResumeTiming();
-    benchmark::DoNotOptimize(book::buildBookIndex(std::move(lines)));
+    benchmark::DoNotOptimize(book::buildBookIndex(std::move(book)));
   }
 }
 BENCHMARK(BM_BuildBookIndex)->Unit(benchmark::kMillisecond);
@@ -44,20 +48,22 @@ BENCHMARK(BM_BuildBookIndex)->Unit(benchmark::kMillisecond);
 // A custom book whose lines all start with a different first move: the build stays linear in the
 // children of one node (the real book has at most 20).
 void BM_BuildBookIndexWideRoot(benchmark::State& state) {
-  std::vector<book::OpeningLine> wide(static_cast<std::size_t>(state.range(0)));
-  for (std::size_t k = 0; k < wide.size(); ++k) {
-    book::OpeningLine& line = wide[k];
+  book::BookLines wide;
+  wide.lines.resize(static_cast<std::size_t>(state.range(0)));
+  for (std::size_t k = 0; k < wide.lines.size(); ++k) {
+    book::OpeningLine& line = wide.lines[k];
     line.id = static_cast<int>(k + 1);
-    line.family = line.name = "Line " + std::to_string(k + 1);
-    line.uci = line.san = line.epdPerPly = {"m" + std::to_string(k)};
+    line.family = line.name = wide.texts.keep("Line " + std::to_string(k + 1));
+    line.uci = line.san = {"m" + std::to_string(k)};
+    line.epdPerPly = {wide.texts.keep(line.uci[0])};
     line.plyCount = 1;
     line.nameRank = line.id;
   }
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<book::OpeningLine> lines = wide;
+    book::BookLines book{wide.lines, {}};
     state.ResumeTiming();
-    benchmark::DoNotOptimize(book::buildBookIndex(std::move(lines)));
+    benchmark::DoNotOptimize(book::buildBookIndex(std::move(book)));
   }
 }
 BENCHMARK(BM_BuildBookIndexWideRoot)

@@ -8,21 +8,126 @@ namespace {
 
 // Up to this many moves, a node's moves are found by a scan of its children.
 constexpr std::size_t kScannedChildren = 8;
+constexpr std::uint32_t kNone = UINT32_MAX;
 
 // The trie hands out const nodes; while building, the index owns every one and writes to it.
 MoveTrieNode& owned(const MoveTrieNode* node) { return *const_cast<MoveTrieNode*>(node); }
 
-// The node's edge for the move, made (with its node among `nodes`) when the node has none yet.
-TrieEdge& edgeFor(MoveTrieNode& node, std::string_view uci, std::deque<MoveTrieNode>& nodes) {
-  if (const TrieEdge* edge = node.child(uci)) return const_cast<TrieEdge&>(*edge);
-  const std::size_t place = node.children.size();
-  node.children.push_back({uci, {}, nullptr, &nodes.emplace_back()});
-  if (!node.childIndex.empty()) {
-    node.childIndex.emplace(uci, place);
-  } else if (place == kScannedChildren) {
-    for (std::size_t k = 0; k <= place; ++k) node.childIndex.emplace(node.children[k].uci, k);
+// The trie while the lines go in, by node and edge numbers in creation order. A node's moves are
+// made at different times, so they are a list linked in creation order here; once every line is
+// in, each node's moves are laid out side by side, and its ending lines too, so that the whole trie
+// takes a few allocations instead of two for most of its nodes.
+class TrieBuilder {
+ public:
+  // Enters the line's moves below the root and notes the node where they end.
+  void insert(const OpeningLine& line);
+  // The trie, with its nodes, their moves and their ending lines in the index's arrays.
+  void layOut(std::vector<MoveTrieNode>& nodes, std::vector<TrieEdge>& edges,
+              std::vector<const OpeningLine*>& endings) const;
+
+ private:
+  struct Edge {
+    std::string_view uci;
+    std::string_view san;
+    const OpeningLine* sanLine;
+    std::uint32_t node;
+    std::uint32_t next;  // the next move of the same node, in creation order
+  };
+  struct Node {
+    std::uint32_t first = kNone;
+    std::uint32_t last = kNone;
+    std::size_t moves = 0;
+    int passCount = 0;
+    // Each move's edge, kept only for a node with more moves than a scan finds quickly.
+    std::unordered_map<std::string_view, std::uint32_t> wide;
+  };
+
+  std::uint32_t edgeOf(const Node& node, std::string_view uci) const;
+  // The node's edge for the move, made with its child node when the node has none yet.
+  Edge& edgeFor(std::uint32_t node, std::string_view uci);
+
+  std::vector<Node> nodes_ = std::vector<Node>(1);
+  std::vector<Edge> edges_;
+  std::vector<std::pair<std::uint32_t, const OpeningLine*>> endings_;  // (node, line), load order
+};
+
+std::uint32_t TrieBuilder::edgeOf(const Node& node, std::string_view uci) const {
+  if (!node.wide.empty()) {
+    auto found = node.wide.find(uci);
+    return found == node.wide.end() ? kNone : found->second;
   }
-  return node.children.back();
+  for (std::uint32_t edge = node.first; edge != kNone; edge = edges_[edge].next) {
+    if (edges_[edge].uci == uci) return edge;
+  }
+  return kNone;
+}
+
+TrieBuilder::Edge& TrieBuilder::edgeFor(std::uint32_t node, std::string_view uci) {
+  if (std::uint32_t known = edgeOf(nodes_[node], uci); known != kNone) return edges_[known];
+  const auto edge = static_cast<std::uint32_t>(edges_.size());
+  edges_.push_back({uci, {}, nullptr, static_cast<std::uint32_t>(nodes_.size()), kNone});
+  nodes_.emplace_back();
+  Node& parent = nodes_[node];
+  (parent.last == kNone ? parent.first : edges_[parent.last].next) = edge;
+  parent.last = edge;
+  parent.moves += 1;
+  if (!parent.wide.empty()) {
+    parent.wide.emplace(uci, edge);
+  } else if (parent.moves > kScannedChildren) {
+    for (std::uint32_t k = parent.first; k != kNone; k = edges_[k].next) {
+      parent.wide.emplace(edges_[k].uci, k);
+    }
+  }
+  return edges_[edge];
+}
+
+void TrieBuilder::insert(const OpeningLine& line) {
+  std::uint32_t node = 0;
+  nodes_[node].passCount += 1;
+  for (std::size_t k = 0; k < line.uci.size(); ++k) {
+    Edge& edge = edgeFor(node, line.uci[k]);
+    if (k < line.san.size()) {
+      edge.san = line.san[k];
+      edge.sanLine = &line;
+    }
+    node = edge.node;
+    nodes_[node].passCount += 1;
+  }
+  endings_.emplace_back(node, &line);
+}
+
+void TrieBuilder::layOut(std::vector<MoveTrieNode>& nodes, std::vector<TrieEdge>& edges,
+                         std::vector<const OpeningLine*>& endings) const {
+  nodes.resize(nodes_.size());
+  edges.resize(edges_.size());
+  std::size_t place = 0;
+  for (std::size_t n = 0; n < nodes_.size(); ++n) {
+    MoveTrieNode& node = nodes[n];
+    node.passCount = nodes_[n].passCount;
+    const std::size_t first = place;
+    for (std::uint32_t edge = nodes_[n].first; edge != kNone; edge = edges_[edge].next) {
+      const Edge& made = edges_[edge];
+      edges[place++] = {made.uci, made.san, made.sanLine, &nodes[made.node]};
+    }
+    node.children = std::span<const TrieEdge>(edges).subspan(first, place - first);
+    if (node.children.size() > kScannedChildren) {
+      for (std::size_t k = 0; k < node.children.size(); ++k) {
+        node.childIndex.emplace(node.children[k].uci, k);
+      }
+    }
+  }
+
+  // Each node's ending lines side by side, in load order: counted, then placed.
+  std::vector<std::uint32_t> begin(nodes_.size() + 1, 0);
+  for (const auto& [node, line] : endings_) begin[node + 1] += 1;
+  for (std::size_t n = 0; n < nodes_.size(); ++n) begin[n + 1] += begin[n];
+  endings.resize(endings_.size());
+  std::vector<std::uint32_t> next(begin.begin(), begin.end() - 1);
+  for (const auto& [node, line] : endings_) endings[next[node]++] = line;
+  for (std::size_t n = 0; n < nodes_.size(); ++n) {
+    nodes[n].endingLines =
+        std::span<const OpeningLine* const>(endings).subspan(begin[n], begin[n + 1] - begin[n]);
+  }
 }
 
 }  // namespace
@@ -88,7 +193,7 @@ bool representsBetter(const OpeningLine& a, const OpeningLine& b) {
 // Each node's representative from its ending lines and its children's representatives, taken in
 // trie order and children before parents (every child is created after its parent), so that each
 // node is visited once.
-void chooseRepresentatives(std::deque<MoveTrieNode>& nodes) {
+void chooseRepresentatives(std::vector<MoveTrieNode>& nodes) {
   for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
     const OpeningLine* best = nullptr;
     auto consider = [&best](const OpeningLine* line) {
@@ -113,7 +218,7 @@ void BookIndex::indexPositions() {
   slotOfKey.reserve(keyCount);
   std::vector<std::uint32_t> entriesPerSlot;
   for (const OpeningLine& line : lines_) {
-    for (const std::string& key : line.epdPerPly) {
+    for (std::string_view key : line.epdPerPly) {
       auto [entry, isNew] =
           epdSlots_.try_emplace(key, static_cast<std::uint32_t>(entriesPerSlot.size()));
       if (isNew) entriesPerSlot.push_back(0);
@@ -137,28 +242,16 @@ void BookIndex::indexPositions() {
   }
 }
 
-BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
+BookIndex buildBookIndex(BookLines book) {
   BookIndex index;
-  index.lines_ = std::move(lines);
-  index.nodes_.emplace_back();
-  MoveTrieNode& root = index.nodes_.front();
+  index.lines_ = std::move(book.lines);
+  index.texts_ = std::move(book.texts);
   index.byId_.reserve(index.lines_.size());
 
+  TrieBuilder trie;
   for (const OpeningLine& line : index.lines_) {
     index.byId_.emplace_back(line.id, &line);
-
-    root.passCount += 1;
-    MoveTrieNode* current = &root;
-    for (std::size_t k = 0; k < line.uci.size(); ++k) {
-      TrieEdge& edge = edgeFor(*current, line.uci[k], index.nodes_);
-      if (k < line.san.size()) {
-        edge.san = line.san[k];
-        edge.sanLine = &line;
-      }
-      current = &owned(edge.node);
-      current->passCount += 1;
-    }
-    current->endingLines.push_back(&line);
+    trie.insert(line);
 
     if (!line.variation && line.name == line.family) {
       auto [entry, inserted] = index.byFamilyRoot_.try_emplace(line.family, &line);
@@ -170,10 +263,11 @@ BookIndex buildBookIndex(std::vector<OpeningLine> lines) {
     }
   }
 
+  trie.layOut(index.nodes_, index.edges_, index.endings_);
   std::stable_sort(index.byId_.begin(), index.byId_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   index.indexPositions();
-  index.trieOrder_ = trieOrderFrom(root);
+  index.trieOrder_ = trieOrderFrom(owned(&index.root()));
   chooseRepresentatives(index.nodes_);
   for (std::size_t k = 0; k < index.trieOrder_.size(); ++k) {
     const OpeningLine* line = index.trieOrder_[k];

@@ -13,7 +13,7 @@ constexpr std::array<std::string_view, 11> kGenericFamilies = {
     "Irregular Opening", "Van't Kruijs Opening",  "Zukertort Opening",
 };
 
-bool isGenericFamily(const std::string& family) {
+bool isGenericFamily(std::string_view family) {
   return std::find(kGenericFamilies.begin(), kGenericFamilies.end(), family) !=
          kGenericFamilies.end();
 }
@@ -134,7 +134,7 @@ std::vector<VariationRun> variationsBeyond(const MoveTrieNode& node, int depth,
 int specificityRank(const OpeningLine& line) {
   if (isGenericFamily(line.family)) return line.variation ? 1 : 0;
   if (!line.variation) return 2;
-  return line.variation->find(',') == std::string::npos ? 3 : 4;
+  return line.variation->find(',') == std::string_view::npos ? 3 : 4;
 }
 
 const OpeningLine& familyRootOf(const OpeningLine& line, const BookIndex& book) {
@@ -226,8 +226,9 @@ BookState classifyPosition(const ClassificationInput& input, const BookIndex& bo
   state.isBookCompleted =
       n > 0 && ((selected && selected->plyCount == n) || state.nextBookMoves.empty());
   if (state.isBookCompleted && classification) {
-    state.completedOpeningName = classification->family;
-    state.completedVariationName = classification->variation;
+    state.completedOpeningName = std::string(classification->family);
+    if (classification->variation)
+      state.completedVariationName = std::string(*classification->variation);
   }
   return state;
 }

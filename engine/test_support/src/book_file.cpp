@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "book_columns/statements.hpp"
 
@@ -73,7 +75,7 @@ std::vector<std::string> splitMoves(const std::string& text) {
 
 }  // namespace
 
-std::vector<OpeningLine> readBookFile(const std::filesystem::path& path) {
+book::BookLines readBookFile(const std::filesystem::path& path) {
   sqlite3* opened = nullptr;
   int status = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
   Database database(opened);
@@ -82,7 +84,10 @@ std::vector<OpeningLine> readBookFile(const std::filesystem::path& path) {
                         (opened ? sqlite3_errmsg(opened) : sqlite3_errstr(status)));
   }
 
-  std::unordered_map<int, std::vector<std::string>> keysById;
+  book::BookLines book;
+  // Each key's one copy among the book's keys, by its text.
+  std::unordered_map<std::string, std::string_view> keptKeys;
+  std::unordered_map<int, std::vector<std::string_view>> keysById;
   {
     Statement positions =
         prepare(database.get(),
@@ -90,13 +95,15 @@ std::vector<OpeningLine> readBookFile(const std::filesystem::path& path) {
     forEachRow(database.get(), positions, [&](sqlite3_stmt* row) {
       int ply = sqlite3_column_int(row, 1);
       if (ply < 1) throw BookFileError("position row with ply " + std::to_string(ply));
-      std::vector<std::string>& keys = keysById[sqlite3_column_int(row, 0)];
+      std::vector<std::string_view>& keys = keysById[sqlite3_column_int(row, 0)];
       if (keys.size() < static_cast<std::size_t>(ply)) keys.resize(ply);
-      keys[ply - 1] = textColumn(row, 2);
+      auto [kept, isNew] = keptKeys.try_emplace(textColumn(row, 2));
+      if (isNew) kept->second = book.texts.keep(kept->first);
+      keys[ply - 1] = kept->second;
     });
   }
 
-  std::vector<OpeningLine> lines;
+  std::vector<OpeningLine>& lines = book.lines;
   Statement openings = prepare(database.get(), book_columns::selectOpenings().c_str());
   // The engine keeps these columns; the others are the page's concern.
   constexpr int kId = book_columns::selectedIndex("id");
@@ -112,10 +119,10 @@ std::vector<OpeningLine> readBookFile(const std::filesystem::path& path) {
   forEachRow(database.get(), openings, [&](sqlite3_stmt* row) {
     OpeningLine& line = lines.emplace_back();
     line.id = sqlite3_column_int(row, kId);
-    line.family = textColumn(row, kFamily);
-    line.name = textColumn(row, kName);
+    line.family = book.texts.keep(textColumn(row, kFamily));
+    line.name = book.texts.keep(textColumn(row, kName));
     if (sqlite3_column_type(row, kVariation) != SQLITE_NULL) {
-      line.variation = textColumn(row, kVariation);
+      line.variation = book.texts.keep(textColumn(row, kVariation));
     }
     line.san = splitMoves(textColumn(row, kSanMoves));
     line.uci = splitMoves(textColumn(row, kUciMoves));
@@ -125,7 +132,7 @@ std::vector<OpeningLine> readBookFile(const std::filesystem::path& path) {
       line.epdPerPly = std::move(keys->second);
     }
   });
-  return lines;
+  return book;
 }
 
 }  // namespace vevuru::test_support

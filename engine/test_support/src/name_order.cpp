@@ -17,7 +17,7 @@ struct CollatorCloser {
   void operator()(UCollator* collator) const { ucol_close(collator); }
 };
 
-UCollationResult compare(UCollator* collator, const std::string& a, const std::string& b) {
+UCollationResult compare(UCollator* collator, std::string_view a, std::string_view b) {
   UErrorCode status = U_ZERO_ERROR;
   UCollationResult result = ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()),
                                              b.data(), static_cast<int32_t>(b.size()), &status);
@@ -29,7 +29,7 @@ UCollationResult compare(UCollator* collator, const std::string& a, const std::s
 
 }  // namespace
 
-std::vector<OpeningLine> rankNames(std::vector<OpeningLine> lines) {
+void rankNames(std::vector<OpeningLine>& lines) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UCollator, CollatorCloser> collator(ucol_open("en", &status));
   if (U_FAILURE(status)) {
@@ -47,7 +47,6 @@ std::vector<OpeningLine> rankNames(std::vector<OpeningLine> lines) {
     if (k > 0 && compare(collator.get(), lines[order[k - 1]].name, line.name) != UCOL_EQUAL) ++rank;
     line.nameRank = rank;
   }
-  return lines;
 }
 
 }  // namespace vevuru::test_support

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lines.hpp"
@@ -17,7 +19,8 @@ using test_support::rankNames;
 using test_support::readBookFile;
 
 TEST(BookFileTest, ReadsEveryLineInIdOrderWithItsPositionKeys) {
-  const std::vector<OpeningLine> lines = readBookFile(VEVURU_OPENINGS_DB);
+  const BookLines book = readBookFile(VEVURU_OPENINGS_DB);
+  const std::vector<OpeningLine>& lines = book.lines;
   ASSERT_EQ(lines.size(), 3709u);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const OpeningLine& line = lines[k];
@@ -35,6 +38,20 @@ TEST(BookFileTest, ReadsEveryLineInIdOrderWithItsPositionKeys) {
   EXPECT_EQ(longest->san.size(), 36u);
   EXPECT_EQ(longest->epdPerPly.size(), 36u);
   EXPECT_EQ(lines[0].epdPerPly[0], "rnbqkbnr/pppppppp/8/8/8/7N/PPPPPPPP/RNBQKB1R b KQkq -");
+}
+
+TEST(BookFileTest, HoldsEachPositionKeyOnceForEveryLineThatReachesIt) {
+  const BookLines book = readBookFile(VEVURU_OPENINGS_DB);
+  std::set<std::string_view> keys;
+  std::set<const char*> copies;
+  for (const OpeningLine& line : book.lines) {
+    for (std::string_view key : line.epdPerPly) {
+      keys.insert(key);
+      copies.insert(key.data());
+    }
+  }
+  EXPECT_EQ(keys.size(), 7639u);
+  EXPECT_EQ(copies.size(), keys.size());
 }
 
 TEST(BookFileTest, FailsOnAFileThatIsNoBook) {
@@ -55,7 +72,7 @@ TEST(NameOrderTest, RanksInEnglishCollationWithEqualNamesSharingARank) {
   for (const char* name : {"b", "Grünfeld", "A", "a", "Grunfeld", "B", "a", "Ab", "a b"}) {
     lines.push_back(testing::fixtureLine(1, name, std::nullopt, {}));
   }
-  lines = rankNames(std::move(lines));
+  rankNames(lines);
   const std::vector<std::string> order = {"a", "A", "a b", "Ab", "b", "B", "Grunfeld", "Grünfeld"};
   for (std::size_t k = 0; k < order.size(); ++k) {
     EXPECT_EQ(rankOf(lines, order[k]), static_cast<int>(k)) << order[k];
@@ -64,7 +81,9 @@ TEST(NameOrderTest, RanksInEnglishCollationWithEqualNamesSharingARank) {
 }
 
 TEST(NameOrderTest, RanksTheRealBook) {
-  const std::vector<OpeningLine> lines = rankNames(readBookFile(VEVURU_OPENINGS_DB));
+  BookLines book = readBookFile(VEVURU_OPENINGS_DB);
+  rankNames(book.lines);
+  const std::vector<OpeningLine>& lines = book.lines;
   EXPECT_LT(rankOf(lines, "Amar Opening"), rankOf(lines, "Zukertort Opening"));
   for (const OpeningLine& line : lines) {
     if (line.name == "Sicilian Defense") {

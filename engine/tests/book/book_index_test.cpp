@@ -12,6 +12,7 @@
 namespace vevuru::book {
 namespace {
 
+using testing::fixtureBook;
 using testing::fixtureLine;
 using testing::realBook;
 using Moves = std::vector<std::string>;
@@ -41,7 +42,7 @@ TEST(IsPrefixTest, ComparesTheFirstElements) {
 }
 
 TEST(BookIndexTest, CollectsLinesInExplicitStackOrder) {
-  const BookIndex index = buildBookIndex({
+  const BookIndex index = fixtureBook({
       fixtureLine(1, "A", std::nullopt, {"e2e4"}),
       fixtureLine(2, "A", "x", {"e2e4", "e7e5"}),
       fixtureLine(3, "B", std::nullopt, {"d2d4"}),
@@ -56,7 +57,7 @@ TEST(BookIndexTest, CollectsLinesInExplicitStackOrder) {
 TEST(BookIndexTest, CountsLinesThroughEachNodeAndKeepsTheLastSan) {
   OpeningLine renamed = fixtureLine(2, "A", "x", {"e2e4", "e7e5"});
   renamed.san = {"P-K4", "e5"};
-  const BookIndex index = buildBookIndex({fixtureLine(1, "A", std::nullopt, {"e2e4"}), renamed});
+  const BookIndex index = fixtureBook({fixtureLine(1, "A", std::nullopt, {"e2e4"}), renamed});
   EXPECT_EQ(index.root().passCount, 2);
   const TrieEdge* e4 = index.root().child("e2e4");
   ASSERT_NE(e4, nullptr);
@@ -68,7 +69,7 @@ TEST(BookIndexTest, CountsLinesThroughEachNodeAndKeepsTheLastSan) {
 }
 
 TEST(BookIndexTest, WalksUntilTheFirstMoveWithoutChild) {
-  const BookIndex index = buildBookIndex({fixtureLine(1, "A", std::nullopt, {"e2e4", "e7e5"})});
+  const BookIndex index = fixtureBook({fixtureLine(1, "A", std::nullopt, {"e2e4", "e7e5"})});
   const TrieWalk walk = walkTrie(index.root(), Moves{"e2e4", "d7d5", "e7e5"});
   EXPECT_EQ(walk.depth, 1);
   EXPECT_EQ(walk.node, index.root().child("e2e4")->node);
@@ -76,7 +77,7 @@ TEST(BookIndexTest, WalksUntilTheFirstMoveWithoutChild) {
 }
 
 TEST(BookIndexTest, FamilyRootIsTheShortestFamilyLevelLineWithTheSmallerId) {
-  const BookIndex index = buildBookIndex({
+  const BookIndex index = fixtureBook({
       fixtureLine(1, "A", std::nullopt, {"e2e4", "e7e5", "g1f3"}),
       fixtureLine(2, "A", std::nullopt, {"e2e4", "c7c5"}),
       fixtureLine(3, "A", std::nullopt, {"e2e4", "e7e6"}),
@@ -95,7 +96,7 @@ TEST(BookIndexTest, IndexesPositionKeysInLoadOrderAndPlyOrder) {
   b.epdPerPly = {"k2", "k3", "shared"};
   OpeningLine keyless = fixtureLine(3, "C", std::nullopt, {"c2c4"});
   keyless.epdPerPly.clear();
-  const BookIndex index = buildBookIndex({a, b, keyless});
+  const BookIndex index = fixtureBook({a, b, keyless});
   const auto shared = index.epdIndex("shared");
   ASSERT_EQ(shared.size(), 2u);
   EXPECT_EQ(shared[0].line->id, 1);

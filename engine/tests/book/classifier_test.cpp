@@ -14,6 +14,7 @@ namespace vevuru::book {
 namespace {
 
 using testing::availableLines;
+using testing::fixtureBook;
 using testing::fixtureLine;
 using testing::playedInput;
 using testing::realBook;
@@ -62,7 +63,7 @@ TEST(PreferLineTest, DecidesByKeyThenVariationThenMainLineThenId) {
 TEST(NextBookMovesTest, FallsBackToTheUciWithoutSan) {
   OpeningLine sanless = fixtureLine(1, "A", std::nullopt, {"e2e4", "e7e5"});
   sanless.san = {"e4"};
-  const BookIndex index = buildBookIndex({sanless});
+  const BookIndex index = fixtureBook({sanless});
   const auto e4 = walkTrie(index.root(), Moves{"e2e4"});
   const auto moves = nextBookMovesAt(*e4.node);
   ASSERT_EQ(moves.size(), 1u);

@@ -13,21 +13,30 @@
 namespace vevuru::book::testing {
 
 const BookIndex& realBook() {
-  static const BookIndex book =
-      buildBookIndex(test_support::rankNames(test_support::readBookFile(VEVURU_OPENINGS_DB)));
+  static const BookIndex book = [] {
+    BookLines read = test_support::readBookFile(VEVURU_OPENINGS_DB);
+    test_support::rankNames(read.lines);
+    return buildBookIndex(std::move(read));
+  }();
   return book;
+}
+
+BookIndex fixtureBook(std::vector<OpeningLine> lines) {
+  return buildBookIndex({std::move(lines), {}});
 }
 
 OpeningLine fixtureLine(int id, std::string family, std::optional<std::string> variation,
                         std::vector<std::string> moves) {
+  // The texts of hand-made lines are kept for the whole test run, so that any index may view them.
+  static TextStore texts;
   OpeningLine line;
   line.id = id;
-  line.name = variation ? family + ": " + *variation : family;
-  line.family = std::move(family);
-  line.variation = std::move(variation);
+  line.name = texts.keep(variation ? family + ": " + *variation : family);
+  line.family = texts.keep(family);
+  if (variation) line.variation = texts.keep(*variation);
   line.san = moves;
   line.uci = moves;
-  line.epdPerPly = moves;
+  for (const std::string& move : moves) line.epdPerPly.push_back(texts.keep(move));
   line.plyCount = static_cast<int>(moves.size());
   line.isMainLine = !line.variation || line.variation->find(',') == std::string::npos;
   return line;

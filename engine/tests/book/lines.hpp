@@ -14,6 +14,9 @@ namespace vevuru::book::testing {
 // data/openings.db with its names ranked, indexed once for the whole test run.
 const BookIndex& realBook();
 
+// An index of hand-made lines.
+BookIndex fixtureBook(std::vector<OpeningLine> lines);
+
 // A hand-made line; the SAN, UCI and position keys are the given moves themselves.
 OpeningLine fixtureLine(int id, std::string family, std::optional<std::string> variation,
                         std::vector<std::string> moves);

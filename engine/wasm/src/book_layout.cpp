@@ -5,6 +5,8 @@
 namespace vevuru::wasm {
 namespace {
 
+// The book's header words, then its columns of one word per line.
+enum BookHeader : std::size_t { kLineCount, kPositionKeyCount, kBookHeader };
 enum BookColumn : std::size_t {
   kIds,
   kNameRanks,
@@ -30,7 +32,8 @@ enum ClassificationWord : std::size_t {
 
 // `count` texts into `texts`; false when the request holds fewer. The count is checked against
 // the bytes left first, so that a count far beyond the block reserves nothing.
-bool readTexts(LayoutReader& request, std::int32_t count, std::vector<std::string>& texts) {
+template <typename Text>
+bool readTexts(LayoutReader& request, std::int32_t count, std::vector<Text>& texts) {
   if (count < 0 || static_cast<std::size_t>(count) > request.textBytesLeft()) return false;
   texts.reserve(static_cast<std::size_t>(count));
   for (std::int32_t k = 0; k < count; ++k) {
@@ -47,25 +50,45 @@ std::int32_t indexOf(const book::OpeningLine* line, const book::BookIndex& book)
 
 }  // namespace
 
-chess::Result<std::vector<book::OpeningLine>, std::string> readBookLines(LayoutReader& request) {
+chess::Result<book::BookLines, std::string> readBookLines(LayoutReader& request) {
   const std::size_t words = request.wordCount();
-  const std::int32_t count = words == 0 ? -1 : request.word(0);
-  // The count is bounded first, so that the product cannot wrap around.
-  if (count < 0 || static_cast<std::size_t>(count) > words / kBookColumns ||
-      words != 1 + kBookColumns * static_cast<std::size_t>(count)) {
+  const std::int32_t count = words < kBookHeader ? -1 : request.word(kLineCount);
+  const std::int32_t keyCount = words < kBookHeader ? -1 : request.word(kPositionKeyCount);
+  // Each count is bounded first, so that no product or sum can wrap around.
+  if (count < 0 || keyCount < 0 ||
+      static_cast<std::size_t>(count) > (words - kBookHeader) / kBookColumns) {
     return chess::fail(std::string("The book's columns do not match its number of lines"));
   }
   const auto n = static_cast<std::size_t>(count);
   auto column = [&](BookColumn which, std::size_t line) {
-    return request.word(1 + which * n + line);
+    return request.word(kBookHeader + which * n + line);
   };
+  // The lines' key places fill the words after the columns exactly. The sum stops once it passes
+  // the words, so that it cannot wrap around.
+  const std::size_t firstKeyPlace = kBookHeader + kBookColumns * n;
+  std::size_t keyPlaces = 0;
+  for (std::size_t k = 0; k < n && keyPlaces <= words; ++k) {
+    const std::int32_t keys = column(kKeyCounts, k);
+    keyPlaces += keys < 0 ? words + 1 : static_cast<std::size_t>(keys);
+  }
+  if (keyPlaces > words || words != firstKeyPlace + keyPlaces) {
+    return chess::fail(std::string("The book's position keys do not match its lines"));
+  }
+
+  book::BookLines book;
+  std::vector<std::string_view> keys;
+  if (!readTexts(request, keyCount, keys)) {
+    return chess::fail(std::string("The book holds fewer position keys than it counts"));
+  }
+  for (std::string_view& key : keys) key = book.texts.keep(key);
+
   auto malformed = [](std::size_t line) {
     return chess::fail("Line " + std::to_string(line + 1) + " of the book is malformed");
   };
-
-  std::vector<book::OpeningLine> lines(n);
+  book.lines.resize(n);
+  std::size_t keyPlace = firstKeyPlace;
   for (std::size_t k = 0; k < n; ++k) {
-    book::OpeningLine& line = lines[k];
+    book::OpeningLine& line = book.lines[k];
     const std::int32_t flags = column(kLineFlags, k);
     std::optional<std::string_view> family = request.text();
     std::optional<std::string_view> name = request.text();
@@ -79,19 +102,26 @@ chess::Result<std::vector<book::OpeningLine>, std::string> readBookLines(LayoutR
     line.nameRank = column(kNameRanks, k);
     line.plyCount = column(kPlyCounts, k);
     line.isMainLine = (flags & kMainLine) != 0;
-    line.family = *family;
-    line.name = *name;
-    if (variation) line.variation = std::string(*variation);
+    line.family = book.texts.keep(*family);
+    line.name = book.texts.keep(*name);
+    if (variation) line.variation = book.texts.keep(*variation);
     if (!readTexts(request, column(kUciCounts, k), line.uci) ||
-        !readTexts(request, column(kSanCounts, k), line.san) ||
-        !readTexts(request, column(kKeyCounts, k), line.epdPerPly)) {
+        !readTexts(request, column(kSanCounts, k), line.san)) {
       return malformed(k);
     }
+    const auto lineKeys = static_cast<std::size_t>(column(kKeyCounts, k));
+    line.epdPerPly.reserve(lineKeys);
+    for (std::size_t place = keyPlace; place < keyPlace + lineKeys; ++place) {
+      const std::int32_t key = request.word(place);
+      if (key < 0 || key >= keyCount) return malformed(k);
+      line.epdPerPly.push_back(keys[static_cast<std::size_t>(key)]);
+    }
+    keyPlace += lineKeys;
   }
   if (request.textBytesLeft() != 0) {
     return chess::fail(std::string("The book holds more texts than its lines"));
   }
-  return lines;
+  return book;
 }
 
 std::optional<book::ClassificationInput> readClassificationInput(LayoutReader& request) {

@@ -1,9 +1,11 @@
 // The book calls' requests and answers in the compact layout (layout.hpp). Lines cross as their
 // index in load order, which the page maps straight to its own records.
 //
-// The book: the line count n, then seven columns of n words (id, name rank, ply count, flags,
-// and the number of UCI moves, SAN moves and position keys); then each line's texts: its family,
-// name, variation (when flagged), UCI moves, SAN moves and keys.
+// The book: the line count n and the number of distinct position keys, then seven columns of n
+// words (id, name rank, ply count, flags, and the number of UCI moves, SAN moves and position
+// keys), then each line's position keys as places in the list of distinct keys, line after line.
+// The texts: the distinct position keys, then each line's family, name, variation (when flagged),
+// UCI moves and SAN moves. A key crosses once however many lines reach its position.
 //
 // A classification: flags (which ids are selected), the opening id, the variation id, the number
 // of UCI moves, SAN moves and position keys; then those texts. The classifier reads only the
@@ -23,8 +25,9 @@
 
 namespace vevuru::wasm {
 
-// The lines in load order; a message that says what is malformed otherwise.
-chess::Result<std::vector<book::OpeningLine>, std::string> readBookLines(LayoutReader& request);
+// The lines in load order with their position keys; a message that says what is malformed
+// otherwise.
+chess::Result<book::BookLines, std::string> readBookLines(LayoutReader& request);
 
 std::optional<book::ClassificationInput> readClassificationInput(LayoutReader& request);
 

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,9 +30,10 @@ struct TrieEdge {
 // The position after one sequence of moves that begins some line.
 struct MoveTrieNode {
   // In creation order: the load order of the first line that made the move here.
-  std::vector<TrieEdge> children;
-  std::vector<const OpeningLine*> endingLines;  // lines whose moves end exactly here, in load order
-  int passCount = 0;                            // lines passing through or ending here
+  std::span<const TrieEdge> children;
+  std::span<const OpeningLine* const>
+      endingLines;    // lines whose moves end exactly here, load order
+  int passCount = 0;  // lines passing through or ending here
   // Where the lines of this subtree (passCount of them) begin in the index's trie order.
   std::uint32_t subtreeBegin = 0;
   // The line that stands for this subtree: the fewest plies, then a main line, then the smaller id
@@ -94,13 +94,18 @@ class BookIndex {
   std::size_t epdKeyCount() const { return epdSlots_.size(); }
 
  private:
-  friend BookIndex buildBookIndex(std::vector<OpeningLine> lines);
+  friend BookIndex buildBookIndex(BookLines book);
   BookIndex() = default;
   // Fills the position index from the lines.
   void indexPositions();
 
   std::vector<OpeningLine> lines_;
-  std::deque<MoveTrieNode> nodes_;  // a deque, so that nodes keep their addresses as it grows
+  TextStore texts_;  // what the lines' names and position keys view
+  // In creation order, the root first; every node's moves and ending lines are one slice of
+  // edges_ and endings_.
+  std::vector<MoveTrieNode> nodes_;
+  std::vector<TrieEdge> edges_;
+  std::vector<const OpeningLine*> endings_;
   // By ascending id, equal ids in load order: the first of them is the one found.
   std::vector<std::pair<int, const OpeningLine*>> byId_;
   // Every position key's entries, one slice of epdEntries_ per key: the key's slot k holds
@@ -115,8 +120,9 @@ class BookIndex {
   std::vector<OrderedVariation> variations_;
 };
 
-// One pass over the lines, which must be in load order (ascending id).
-BookIndex buildBookIndex(std::vector<OpeningLine> lines);
+// One pass over the lines, which must be in load order (ascending id). The index keeps the book's
+// position keys with its lines.
+BookIndex buildBookIndex(BookLines book);
 
 struct TrieWalk {
   const MoveTrieNode* node;

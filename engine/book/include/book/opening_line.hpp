@@ -4,23 +4,36 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "book/text_store.hpp"
 
 namespace vevuru::book {
 
+// The names and position keys view texts of the book's store (BookLines::texts): a book is loaded
+// once and never changed, and thousands of its lines pass through the same positions, so each key
+// is kept once for all of them. The moves are short enough to be held in place.
 struct OpeningLine {
   int id = 0;
-  std::string family;
-  std::string name;
-  std::optional<std::string> variation;  // none for a family-level line
+  std::string_view family;
+  std::string_view name;
+  std::optional<std::string_view> variation;  // none for a family-level line
   std::vector<std::string> san;
   std::vector<std::string> uci;
-  std::vector<std::string> epdPerPly;  // position key after ply k at index k - 1
+  std::vector<std::string_view> epdPerPly;  // position key after ply k at index k - 1
   int plyCount = 0;
   bool isMainLine = false;
   // Where `name` stands in the locale-aware name order; lines with equal names share a rank. The
   // engine never compares names as text, so its orderings agree with the page's collator.
   int nameRank = 0;
+};
+
+// A book's lines in load order and the texts they view. Lines may also view texts kept elsewhere
+// that outlive every index built from them.
+struct BookLines {
+  std::vector<OpeningLine> lines;
+  TextStore texts;
 };
 
 }  // namespace vevuru::book

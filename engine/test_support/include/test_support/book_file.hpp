@@ -14,8 +14,8 @@ struct BookFileError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Every line in ascending id, with its position keys; `nameRank` is left 0 (see rankNames).
-// Throws BookFileError when the file cannot be opened or read.
-std::vector<book::OpeningLine> readBookFile(const std::filesystem::path& path);
+// Every line in ascending id, with its position keys (each distinct key held once); `nameRank` is
+// left 0 (see rankNames). Throws BookFileError when the file cannot be opened or read.
+book::BookLines readBookFile(const std::filesystem::path& path);
 
 }  // namespace vevuru::test_support

@@ -11,6 +11,6 @@ namespace vevuru::test_support {
 
 // Sets every line's `nameRank`: 0 for the first name in collation order, one more for each
 // following name that the collator tells apart from the one before; equal names share a rank.
-std::vector<book::OpeningLine> rankNames(std::vector<book::OpeningLine> lines);
+void rankNames(std::vector<book::OpeningLine>& lines);
 
 }  // namespace vevuru::test_support

@@ -1,0 +1,31 @@
+// Texts kept together for the views that point into them: a text once kept never moves, not even
+// when the store moves, so its views stay valid for as long as the store lives.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace vevuru::book {
+
+class TextStore {
+ public:
+  TextStore() = default;
+  TextStore(TextStore&& other) noexcept;
+  TextStore& operator=(TextStore&& other) noexcept;
+
+  // The store's own copy of the text.
+  std::string_view keep(std::string_view text);
+
+ private:
+  // Texts are copied into chunks of at least this many bytes, one after another, so that keeping
+  // many short texts costs an allocation now and then rather than one each.
+  static constexpr std::size_t kChunkBytes = 64 * 1024;
+
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* free_ = nullptr;  // where the last chunk's unused room begins
+  std::size_t room_ = 0;
+};
+
+}  // namespace vevuru::book
