@@ -1,6 +1,14 @@
 import createEngineModule, { type EngineExports } from '@engine/vevuru_engine.js'
 import engineWasmUrl from '@engine/vevuru_engine.wasm?url'
-import { engineAnswers, layoutAnswer, type EngineAnswer, type EngineRefusal, type LayoutAnswer } from './engineAnswers'
+import {
+  engineAnswers,
+  layoutAnswer,
+  wordsAnswer,
+  type EngineAnswer,
+  type EngineRefusal,
+  type LayoutAnswer,
+  type WordsAnswer,
+} from './engineAnswers'
 
 /** Where the module's WebAssembly comes from: its URL in the page, its bytes in Node. */
 export type EngineSource = { readonly wasmUrl: string } | { readonly wasmBinary: Uint8Array }
@@ -27,6 +35,8 @@ let pending: Promise<void> | null = null
 const encoder = new TextEncoder()
 const decoder = new TextDecoder()
 const wordSize = 4
+// An answer's status, numbers of words and of text bytes.
+const headerWords = 3
 // From this many UTF-16 units on, a list's texts are encoded together (see writeTexts).
 const longText = 16
 
@@ -55,7 +65,7 @@ export function isEngineLoaded(): boolean {
 /**
  * One crossing: passes each string as UTF-8 and each layout as its block (pointer and byte length
  * both), each integer as it is, and returns the answer: the call's result, or a refusal
- * { error: { kind, message } }. A layout answer's words stay valid until the next call.
+ * { error: { kind, message } }. An answer's words stay valid until the next call.
  */
 export function callEngine<N extends EngineFunction>(name: N, ...args: readonly EngineArgument[]): EngineAnswer<N> {
   if (!engine) throw new Error('The engine module is not loaded yet: await loadEngine() first.')
@@ -74,7 +84,9 @@ export function callEngine<N extends EngineFunction>(name: N, ...args: readonly 
       values.push(pointer, length)
     }
     const answer = module[name](...values)
-    if (engineAnswers[name] === layoutAnswer) return readLayout(module, answer) as EngineAnswer<N>
+    const shape = engineAnswers[name]
+    if (shape === wordsAnswer) return readWords(module, answer) as EngineAnswer<N>
+    if (shape === layoutAnswer) return readLayout(module, answer) as EngineAnswer<N>
     const heap = module.HEAPU8
     return JSON.parse(decoder.decode(heap.subarray(answer, heap.indexOf(0, answer))))
   } finally {
@@ -167,16 +179,30 @@ function writeTextAt(heap: Uint8Array, at: number, limit: number, text: string):
   return end + 1
 }
 
-/** The status word, the numbers of words and text bytes, the words, then the NUL-ended texts. */
-function readLayout(module: EngineExports, pointer: number): LayoutAnswer | EngineRefusal {
+/** A refusal's one text, the JSON refusal; null for a result. */
+function refusalAt(module: EngineExports, pointer: number): EngineRefusal | null {
   const heap32 = module.HEAP32
   const at = pointer / wordSize
-  const status = heap32[at]!
+  if (heap32[at] === 0) return null
+  const textStart = pointer + wordSize * (headerWords + heap32[at + 1]!)
+  return JSON.parse(decoder.decode(module.HEAPU8.subarray(textStart, textStart + heap32[at + 2]! - 1))) as EngineRefusal
+}
+
+/** The status word, the numbers of words and text bytes, the words, then the NUL-ended texts. */
+function readLayout(module: EngineExports, pointer: number): LayoutAnswer | EngineRefusal {
+  const refusal = refusalAt(module, pointer)
+  if (refusal) return refusal
+  const heap32 = module.HEAP32
+  const at = pointer / wordSize
   const wordCount = heap32[at + 1]!
   const textBytes = heap32[at + 2]!
-  const textStart = pointer + wordSize * (3 + wordCount)
+  const textStart = pointer + wordSize * (headerWords + wordCount)
   const texts =
     textBytes === 0 ? [] : decoder.decode(module.HEAPU8.subarray(textStart, textStart + textBytes - 1)).split('\0')
-  if (status !== 0) return JSON.parse(texts[0]!) as EngineRefusal
-  return { words: heap32.subarray(at + 3, at + 3 + wordCount), texts }
+  return { words: heap32.subarray(at + headerWords, at + headerWords + wordCount), texts }
+}
+
+/** A layout answer of words only, read where they are. */
+function readWords(module: EngineExports, pointer: number): WordsAnswer | EngineRefusal {
+  return refusalAt(module, pointer) ?? { words: module.HEAP32, start: pointer / wordSize + headerWords }
 }

@@ -106,12 +106,17 @@ describe('answer shapes', () => {
     expect(failureAnswer.problems(value, 'answer')).toEqual(problems)
   })
 
-  test('words and lists inside a book state', () => {
+  test('the words of a book state and their place', () => {
     const state = callEngine('_vevuru_classify', loadSmallBook(), classification(['e4', 'c5'], ['e2e4', 'c7c5']))
-    const broken = { ...state, words: [2, 3], texts: ['Bc4', 5] }
+    const broken = { ...state, words: [2, 3], start: 1.5 }
     expect(engineAnswers._vevuru_classify.problems(broken, 'state')).toEqual([
       'state.words: expected 32-bit words, got [2,3]',
-      'state.texts[1]: expected a text, got 5',
+      'state.start: expected an integer, got 1.5',
     ])
+  })
+
+  test('lists inside a book load', () => {
+    const broken = { words: new Int32Array(2), texts: ['Bc4', 5] }
+    expect(engineAnswers._vevuru_load_book.problems(broken, 'load')).toEqual(['load.texts[1]: expected a text, got 5'])
   })
 })
