@@ -82,6 +82,16 @@ describe('the engine module', () => {
   })
 })
 
+describe('the request block that every call writes into', () => {
+  test('carries arguments longer and wider than any before it whole, then smaller ones', () => {
+    const wide = 'é'.repeat(50_000)
+    expect(callEngine('_vevuru_replay_line', JSON.stringify(['e4', wide]), 1)).toMatchObject({
+      error: { kind: 'ReplayError', ply: 2, san: wide },
+    })
+    expect(callEngine('_vevuru_play_squares', startFen, 'e2', 'e4', '')).toEqual({ san: 'e4', uci: 'e2e4', fen: afterE4 })
+  })
+})
+
 describe('answer shapes', () => {
   test.each<[string, unknown, string[]]>([
     ['a played move', { san: 'e4', uci: 'e2e4', fen: afterE4 }, []],
