@@ -89,11 +89,13 @@ export function isFailure<T extends object>(answer: T | EngineRefusal): answer i
 
 /**
  * Writes the strings and layouts into the request block, one after another, and returns the
- * call's values. The block is first given one byte per UTF-16 unit and NUL of their texts, which
- * ASCII texts (the moves and keys of a book) fill exactly, and a sixteenth more for the few beyond
- * ASCII; texts needing more are written again with room for the widest encoding.
+ * call's values. When they do not fit, the block is given one byte per UTF-16 unit and NUL of
+ * their texts, which ASCII texts (the moves and keys of a book) fill exactly, and a sixteenth more
+ * for the few beyond ASCII; texts needing more are written again with room for the widest encoding.
  */
 function writeArguments(module: EngineExports, args: readonly EngineArgument[]): number[] {
+  const written = writeEach(module, args)
+  if (written) return written
   let fixed = 0
   let units = 0
   for (const arg of args) {
@@ -134,7 +136,8 @@ function writeEach(module: EngineExports, args: readonly EngineArgument[]): numb
   const limit = request.pointer + request.capacity
   const values: number[] = []
   let at = request.pointer
-  for (const arg of args) {
+  for (let k = 0; k < args.length; k += 1) {
+    const arg = args[k]!
     if (typeof arg === 'number') {
       values.push(arg)
       continue
