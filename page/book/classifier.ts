@@ -162,7 +162,7 @@ export function classifyPosition(input: ClassificationInput, book: BookIndex): B
   }
 }
 
-/** The played move at `index` as the page shows it: its SAN, or its UCI text where the SAN history is shorter. */
+/** The played move at `index`: its SAN, or its UCI text where the SAN history is shorter. */
 function playedMove({ sanHistory, uciHistory }: ClassificationInput, index: number): string {
   return index < sanHistory.length ? sanHistory[index]! : uciHistory[index]!
 }
@@ -175,12 +175,23 @@ function playedMove({ sanHistory, uciHistory }: ClassificationInput, index: numb
 function variationsOf(words: Int32Array, at: number, count: number, order: readonly OpeningLine[]): readonly OpeningLine[] {
   const end = at + 2 * count
   if (count === 1 && words[at] === 0 && words[at + 1] === order.length) return order
+  const places = plainCopyOf(order)
   let length = 0
   for (let run = at; run < end; run += 2) length += words[run + 1]! - words[run]!
   const variations = new Array<OpeningLine>(length)
   let next = 0
   for (let run = at; run < end; run += 2) {
-    for (let place = words[run]!; place < words[run + 1]!; place += 1) variations[next++] = order[place]!
+    for (let place = words[run]!; place < words[run + 1]!; place += 1) variations[next++] = places[place]!
   }
   return variations
+}
+
+// A plain copy of each book's variation order, made once: reading a frozen array's places costs
+// about twice as much.
+const plainCopies = new WeakMap<readonly OpeningLine[], readonly OpeningLine[]>()
+
+function plainCopyOf(order: readonly OpeningLine[]): readonly OpeningLine[] {
+  let copy = plainCopies.get(order)
+  if (!copy) plainCopies.set(order, (copy = Array.from(order)))
+  return copy
 }
