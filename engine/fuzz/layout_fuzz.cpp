@@ -1,7 +1,8 @@
 // The module's readers of the book calls' compact layout on any bytes, read both as a book and as
 // a classification: a book they accept builds an index that classifies along its first line, a
-// classification they accept runs against a small book, every line index of the answers names a
-// line of its book and every variation run lies within the book's variation order.
+// classification they accept runs against a small book, every answer is words only, every line
+// index of them names a line of its book, every variation run lies within the book's variation
+// order and the last book ply is one of the played moves.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,14 +50,17 @@ const book::BookIndex& smallBook() {
 }
 
 // The answer's line indices and places: the six lines of the state, the variation runs within the
-// variation order, and the next moves' representatives and the lines of their SAN.
-void checkStateAnswer(const char* answer, const book::BookIndex& book) {
+// variation order, and the next moves' representatives and the lines of their SAN; the page names
+// the last book ply from its own moves.
+void checkStateAnswer(const char* answer, const book::BookIndex& book,
+                      const book::ClassificationInput& input) {
   auto word = [answer](std::size_t index) {
     std::int32_t value;
     std::memcpy(&value, answer + index * sizeof value, sizeof value);
     return value;
   };
   fuzz::require(word(0) == 0, "an accepted classification answers a result");
+  fuzz::require(word(2) == 0, "a book state answers words only");
   const std::size_t lineCount = book.lines().size();
   auto names = [lineCount](std::int32_t index, bool orNone) {
     return (orNone && index == -1) || (index >= 0 && static_cast<std::size_t>(index) < lineCount);
@@ -65,6 +69,10 @@ void checkStateAnswer(const char* answer, const book::BookIndex& book) {
   for (std::size_t k = 1; k <= 5; ++k) {
     fuzz::require(names(word(kWords + k), true), "each line of the state names a line or none");
   }
+  const std::int32_t lastBookPly = word(kWords + 7);
+  fuzz::require(
+      lastBookPly >= 0 && static_cast<std::size_t>(lastBookPly) <= input.uciHistory.size(),
+      "the last book ply is none or one of the played moves");
   const std::int32_t runs = word(kWords + 8);
   const std::int32_t moves = word(kWords + 9);
   const auto order = static_cast<std::int32_t>(book.variationsByPlyThenName().size());
@@ -94,18 +102,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const book::BookIndex index = book::buildBookIndex(std::move(lines).value());
     book::ClassificationInput input;
     if (!index.lines().empty()) {
-      input.uciHistory = index.lines()[0].uci;
-      const auto& keys = index.lines()[0].epdPerPly;
-      input.epdHistory.assign(keys.begin(), keys.end());
+      const book::OpeningLine& first = index.lines()[0];
+      input.uciHistory = first.uci;
+      if (!first.epdPerPly.empty()) input.positionKey = first.epdPerPly.back();
     }
     const book::BookState state = book::classifyPosition(input, index);
-    checkStateAnswer(wasm::bookStateAnswer(state, index), index);
+    checkStateAnswer(wasm::bookStateAnswer(state, index), index, input);
   }
   wasm::LayoutReader asClassification = *request;
-  if (std::optional<book::ClassificationInput> input =
-          wasm::readClassificationInput(asClassification)) {
-    const book::BookState state = book::classifyPosition(*input, smallBook());
-    checkStateAnswer(wasm::bookStateAnswer(state, smallBook()), smallBook());
+  if (book::ClassificationInput input; wasm::readClassificationInput(asClassification, input)) {
+    const book::BookState state = book::classifyPosition(input, smallBook());
+    checkStateAnswer(wasm::bookStateAnswer(state, smallBook()), smallBook(), input);
   }
   return 0;
 }

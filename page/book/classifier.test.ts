@@ -2,7 +2,7 @@ import { beforeAll, describe, expect, it, test } from 'vitest'
 import { loadBuiltEngine, openBuiltBook } from '../testing'
 import { buildBookIndex, type BookIndex } from './bookIndex'
 import { replayLine } from './chess'
-import { classificationLayout, classifyPosition, emptyBookState, type ClassificationInput } from './classifier'
+import { classificationLayout, classifyPosition, emptyBookState, type BookState, type ClassificationInput } from './classifier'
 import { nameRanks } from './collation'
 import { callEngine, isFailure, type EngineLayout } from './engine'
 import type { OpeningLine } from './openingLine'
@@ -108,9 +108,50 @@ describe('the book through the engine module', () => {
     expect(state.isActiveOpeningLocked).toBe(false)
   })
 
-  it('classifies histories of unequal lengths, naming a ply without SAN by its UCI', () => {
-    const uneven = { ...input(['e4']), sanHistory: [] }
-    expect(classifyPosition(uneven, book).lastBookMove).toEqual({ san: 'e2e4', ply: 1 })
+  // The engine answers the last book ply and whether the line is completed; the page names them.
+  const transposed = ['Nf3', 'Nf6', 'd4', 'd5']
+  test.each<[string, () => ClassificationInput, Partial<BookState>]>([
+    ['the last move in the book', () => input(['e4']), { lastBookMove: { san: 'e4', ply: 1 }, completedOpeningName: null }],
+    ['the last book move before the moves left the book', () => input([...transposed, 'h4']), { lastBookMove: { san: 'Nf6', ply: 2 } }],
+    ['a ply without SAN by its UCI', () => ({ ...input(['e4', 'c5']), sanHistory: ['e4'] }), { lastBookMove: { san: 'c7c5', ply: 2 } }],
+    ['a first ply without SAN by its UCI', () => ({ ...input(['e4']), sanHistory: [] }), { lastBookMove: { san: 'e2e4', ply: 1 } }],
+    [
+      'the last book ply off the book without SAN by its UCI',
+      () => ({ ...input(['e4', 'e5', 'h4']), sanHistory: [] }),
+      { isOffBook: true, lastBookMove: { san: 'e7e5', ply: 2 } },
+    ],
+    [
+      'a transposition by the last key of a shorter key history',
+      () => ({ ...input(transposed), epdHistory: input(transposed).epdHistory.slice(-1) }),
+      { isOffBook: false, lastBookMove: { san: 'd5', ply: 4 } },
+    ],
+    [
+      'the moves off the book without position keys',
+      () => ({ ...input(transposed), epdHistory: [] }),
+      { isOffBook: true, offBookAtPly: 3, lastBookMove: { san: 'Nf6', ply: 2 } },
+    ],
+    [
+      'a completed variation',
+      () => input(najdorf, 1162, 1522),
+      { completedOpeningName: 'Sicilian Defense', completedVariationName: 'Najdorf Variation' },
+    ],
+    [
+      'a completed opening without a variation',
+      () => input(['e4', 'c5'], 1162),
+      { completedOpeningName: 'Sicilian Defense', completedVariationName: null },
+    ],
+    [
+      'a line that the book goes no further along',
+      () => input(['a3', 'a5', 'b4']),
+      { completedOpeningName: "Anderssen's Opening", completedVariationName: 'Polish Gambit' },
+    ],
+    [
+      'no completed line on the way',
+      () => input(['e4', 'c5'], 1162, 1522),
+      { isBookCompleted: false, completedOpeningName: null, completedVariationName: null },
+    ],
+  ])('names %s from the page’s own histories and lines', (_, played, expected) => {
+    expect(classifyPosition(played(), book)).toMatchObject(expected)
   })
 
   it('refuses malformed input with an error value and keeps answering', () => {
@@ -240,12 +281,14 @@ describe('the classification layout', () => {
     words[index] = value
     return { ...afterE4, words }
   }
+  const withoutKey = { ...afterE4, texts: afterE4.texts.slice(0, -1) }
   test.each<[string, EngineLayout]>([
     ['a word missing', { ...afterE4, words: Array.from(afterE4.words).slice(0, -1) }],
-    ['a selection flag the layout does not know', withWord(0, 4)],
+    ['a word more', { ...afterE4, words: [...Array.from(afterE4.words), 0] }],
+    ['a flag the layout does not know', withWord(0, afterE4.words[0]! | 8)],
     ['a move count beyond the block', withWord(3, 1 << 30)],
-    ['a negative move count', withWord(4, -1)],
-    ['more keys counted than sent', withWord(5, 2)],
+    ['a negative move count', withWord(3, -1)],
+    ['a position key flagged that is not sent', withoutKey],
     ['a text more than counted', { ...afterE4, texts: [...afterE4.texts, 'e2e4'] }],
   ])('refuses %s', (_, request) => {
     const answer = callEngine('_vevuru_classify', book.engineBook, request)

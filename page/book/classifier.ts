@@ -2,7 +2,12 @@ import type { BookIndex } from './bookIndex'
 import { callEngine, isFailure, type EngineLayout } from './engine'
 import type { OpeningLine } from './openingLine'
 
-/** The moves on the board (one entry per ply from the start position) and the user's selection. */
+/**
+ * The moves on the board (one entry per ply from the start position) and the user's selection.
+ * Histories of unequal lengths are read this way: the UCI history is the played moves, the last
+ * position key is the position they reach (none without one), and a ply without SAN is named by
+ * its UCI text.
+ */
 export interface ClassificationInput {
   readonly sanHistory: readonly string[]
   readonly uciHistory: readonly string[]
@@ -64,14 +69,17 @@ export const emptyBookState: BookState = Object.freeze({
   completedVariationName: null,
 })
 
+// Flags of the engine's classification layout.
 const openingSelected = 1
 const variationSelected = 2
+const hasPositionKey = 4
 
 /**
- * The input in the engine's classification layout: which ids are selected, the ids, the number of
- * UCI moves, SAN moves and keys, then those texts. The engine reads no position key but the last,
- * so only that one crosses. Throws when the input is not a ClassificationInput, which the layout
- * could not tell.
+ * The input in the engine's classification layout: flags (which ids are selected, whether the
+ * position key follows), the ids and the number of UCI moves, then the moves and the key. Only
+ * what the engine cannot derive crosses: no SAN, since the page names the last book move itself,
+ * and no position key but the last, the position the moves reach. Throws when the input is not a
+ * ClassificationInput, which the layout could not tell.
  */
 export function classificationLayout(input: ClassificationInput): EngineLayout {
   const { uciHistory, sanHistory, epdHistory, selectedOpeningId, selectedVariationId } = input
@@ -79,12 +87,13 @@ export function classificationLayout(input: ClassificationInput): EngineLayout {
   if (!histories.every(isTextList) || !isIdOrNull(selectedOpeningId) || !isIdOrNull(selectedVariationId)) {
     throw new Error('Cannot classify the position: a classification needs three histories and two ids or nulls')
   }
-  const key = epdHistory.length === 0 ? [] : [epdHistory[epdHistory.length - 1]!]
-  const selection =
-    (selectedOpeningId === null ? 0 : openingSelected) | (selectedVariationId === null ? 0 : variationSelected)
+  const flags =
+    (selectedOpeningId === null ? 0 : openingSelected) |
+    (selectedVariationId === null ? 0 : variationSelected) |
+    (epdHistory.length === 0 ? 0 : hasPositionKey)
   return {
-    words: [selection, selectedOpeningId ?? 0, selectedVariationId ?? 0, uciHistory.length, sanHistory.length, key.length],
-    texts: [uciHistory, sanHistory, key],
+    words: [flags, selectedOpeningId ?? 0, selectedVariationId ?? 0, uciHistory.length],
+    texts: epdHistory.length === 0 ? [uciHistory] : [uciHistory, epdHistory[epdHistory.length - 1]!],
   }
 }
 
@@ -96,9 +105,6 @@ const isIdOrNull = (value: unknown) => value === null || (typeof value === 'numb
 const locked = 1
 const offBook = 2
 const completed = 4
-const hasLastBookMove = 8
-const hasCompletedOpening = 16
-const hasCompletedVariation = 32
 
 /**
  * Where the moves and the selection stand in the book: one crossing into the engine. Throws when
@@ -107,26 +113,24 @@ const hasCompletedVariation = 32
 export function classifyPosition(input: ClassificationInput, book: BookIndex): BookState {
   const answer = callEngine('_vevuru_classify', book.engineBook, classificationLayout(input))
   if (isFailure(answer)) throw new Error(`Cannot classify the position: ${answer.error.message}`)
-  // The words: flags, six line indices (-1 for none), the off-book ply and the last book move's ply
-  // (0 for none), the numbers of variation runs and next moves, then the runs (their first and
-  // past-the-last places in the variation order) and each move's representative, the line of its
-  // SAN (-1 for its UCI) and its line count. The texts: the flagged ones.
-  const { words, texts } = answer
+  // The words, read where they are from `start` on: flags, six line indices (-1 for none), the
+  // off-book ply and the last book ply (0 for none), the numbers of variation runs and next moves,
+  // then the runs (their first and past-the-last places in the variation order) and each move's
+  // representative, the line of its SAN (-1 for its UCI) and its line count.
+  const { words, start } = answer
   const { lines } = book
   // -1 stands for none; an index out of the array's range would be a slow lookup.
   const line = (index: number) => (index < 0 ? null : (lines[index] ?? null))
-  const flags = words[0]!
-  const runCount = words[8]!
-  const moveCount = words[9]!
-  const availableVariations = variationsOf(words.subarray(10, 10 + 2 * runCount), book.variationOrder)
-  let text = 0
-  const lastBookMove = flags & hasLastBookMove ? { san: texts[text++]!, ply: words[7]! } : null
-  const completedOpeningName = flags & hasCompletedOpening ? texts[text++]! : null
-  const completedVariationName = flags & hasCompletedVariation ? texts[text++]! : null
+  const flags = words[start]!
+  const classification = line(words[start + 1]!)
+  const lastBookPly = words[start + 7]!
+  const runCount = words[start + 8]!
+  const moveCount = words[start + 9]!
+  const availableVariations = variationsOf(words, start + 10, runCount, book.variationOrder)
   // A next move is the move of its lines right after the played ones.
   const ply = input.uciHistory.length
   const nextBookMoves = new Array<NextBookMove>(moveCount)
-  for (let k = 0, at = 10 + 2 * runCount; k < moveCount; k += 1, at += 3) {
+  for (let k = 0, at = start + 10 + 2 * runCount; k < moveCount; k += 1, at += 3) {
     const representative = lines[words[at]!]!
     const uci = representative.uci[ply]!
     nextBookMoves[k] = {
@@ -138,36 +142,56 @@ export function classifyPosition(input: ClassificationInput, book: BookIndex): B
       lineCount: words[at + 2]!,
     }
   }
+  // The classification names a completed line.
+  const completedLine = flags & completed ? classification : null
   return {
-    currentClassification: line(words[1]!),
+    currentClassification: classification,
     isActiveOpeningLocked: (flags & locked) !== 0,
-    activeOpening: line(words[2]!),
-    activeVariation: line(words[3]!),
+    activeOpening: line(words[start + 2]!),
+    activeVariation: line(words[start + 3]!),
     availableVariations,
     nextBookMoves,
-    lastBookMove,
-    lastBookOpening: line(words[4]!),
-    lastBookVariation: line(words[5]!),
+    lastBookMove: lastBookPly === 0 ? null : { san: playedMove(input, lastBookPly - 1), ply: lastBookPly },
+    lastBookOpening: line(words[start + 4]!),
+    lastBookVariation: line(words[start + 5]!),
     isOffBook: (flags & offBook) !== 0,
-    offBookAtPly: words[6]! === 0 ? null : words[6]!,
+    offBookAtPly: words[start + 6]! === 0 ? null : words[start + 6]!,
     isBookCompleted: (flags & completed) !== 0,
-    completedOpeningName,
-    completedVariationName,
+    completedOpeningName: completedLine?.family ?? null,
+    completedVariationName: completedLine?.variation ?? null,
   }
 }
 
+/** The played move at `index`: its SAN, or its UCI text where the SAN history is shorter. */
+function playedMove({ sanHistory, uciHistory }: ClassificationInput, index: number): string {
+  return index < sanHistory.length ? sanHistory[index]! : uciHistory[index]!
+}
+
 /**
- * The lines of the variation runs, (first, past-the-last) places in the book's variation order.
- * A run of the whole order, as at the start position, is the order itself, which is frozen.
+ * The lines of `count` variation runs from `at` on, (first, past-the-last) places in the book's
+ * variation order. A run of the whole order, as at the start position, is the order itself, which
+ * is frozen.
  */
-function variationsOf(runs: Int32Array, order: readonly OpeningLine[]): readonly OpeningLine[] {
-  if (runs.length === 2 && runs[0] === 0 && runs[1] === order.length) return order
-  let count = 0
-  for (let at = 0; at < runs.length; at += 2) count += runs[at + 1]! - runs[at]!
-  const variations = new Array<OpeningLine>(count)
+function variationsOf(words: Int32Array, at: number, count: number, order: readonly OpeningLine[]): readonly OpeningLine[] {
+  const end = at + 2 * count
+  if (count === 1 && words[at] === 0 && words[at + 1] === order.length) return order
+  const places = plainCopyOf(order)
+  let length = 0
+  for (let run = at; run < end; run += 2) length += words[run + 1]! - words[run]!
+  const variations = new Array<OpeningLine>(length)
   let next = 0
-  for (let at = 0; at < runs.length; at += 2) {
-    for (let place = runs[at]!; place < runs[at + 1]!; place += 1) variations[next++] = order[place]!
+  for (let run = at; run < end; run += 2) {
+    for (let place = words[run]!; place < words[run + 1]!; place += 1) variations[next++] = places[place]!
   }
   return variations
+}
+
+// A plain copy of each book's variation order, made once: reading a frozen array's places costs
+// about twice as much.
+const plainCopies = new WeakMap<readonly OpeningLine[], readonly OpeningLine[]>()
+
+function plainCopyOf(order: readonly OpeningLine[]): readonly OpeningLine[] {
+  let copy = plainCopies.get(order)
+  if (!copy) plainCopies.set(order, (copy = Array.from(order)))
+  return copy
 }

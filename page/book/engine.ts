@@ -1,6 +1,14 @@
 import createEngineModule, { type EngineExports } from '@engine/vevuru_engine.js'
 import engineWasmUrl from '@engine/vevuru_engine.wasm?url'
-import { engineAnswers, layoutAnswer, type EngineAnswer, type EngineRefusal, type LayoutAnswer } from './engineAnswers'
+import {
+  engineAnswers,
+  layoutAnswer,
+  wordsAnswer,
+  type EngineAnswer,
+  type EngineRefusal,
+  type LayoutAnswer,
+  type WordsAnswer,
+} from './engineAnswers'
 
 /** Where the module's WebAssembly comes from: its URL in the page, its bytes in Node. */
 export type EngineSource = { readonly wasmUrl: string } | { readonly wasmBinary: Uint8Array }
@@ -24,11 +32,17 @@ export type EngineArgument = string | number | EngineLayout
 
 let engine: EngineExports | null = null
 let pending: Promise<void> | null = null
+// The block of the module's memory that every call writes its arguments into. It is kept from call
+// to call, so that a call crosses once, and grows when a call needs more.
+let request = { pointer: 0, capacity: 0 }
 const encoder = new TextEncoder()
 const decoder = new TextDecoder()
 const wordSize = 4
-// From this many UTF-16 units on, a list's texts are encoded together (see writeTexts).
-const longText = 16
+// An answer's status, numbers of words and of text bytes.
+const headerWords = 3
+// From this many UTF-16 units on, a text costs less through the encoder than copied unit by unit,
+// and a list of such texts less still when they are encoded together (see writeTexts).
+const longText = 32
 
 /**
  * Loads the engine module once; later calls return at once. Every chess and book call of the page
@@ -55,31 +69,17 @@ export function isEngineLoaded(): boolean {
 /**
  * One crossing: passes each string as UTF-8 and each layout as its block (pointer and byte length
  * both), each integer as it is, and returns the answer: the call's result, or a refusal
- * { error: { kind, message } }. A layout answer's words stay valid until the next call.
+ * { error: { kind, message } }. An answer's words stay valid until the next call.
  */
 export function callEngine<N extends EngineFunction>(name: N, ...args: readonly EngineArgument[]): EngineAnswer<N> {
   if (!engine) throw new Error('The engine module is not loaded yet: await loadEngine() first.')
   const module = engine
-  // Plain loops: this runs for every move played, and its own cost is most of a classification's.
-  const values: number[] = []
-  const allocated: number[] = []
-  try {
-    for (const arg of args) {
-      if (typeof arg === 'number') {
-        values.push(arg)
-        continue
-      }
-      const [pointer, length] = typeof arg === 'string' ? writeText(module, arg) : writeLayout(module, arg)
-      allocated.push(pointer)
-      values.push(pointer, length)
-    }
-    const answer = module[name](...values)
-    if (engineAnswers[name] === layoutAnswer) return readLayout(module, answer) as EngineAnswer<N>
-    const heap = module.HEAPU8
-    return JSON.parse(decoder.decode(heap.subarray(answer, heap.indexOf(0, answer))))
-  } finally {
-    for (let k = 0; k < allocated.length; k += 1) module._free(allocated[k]!)
-  }
+  const answer = module[name](...writeArguments(module, args))
+  const shape = engineAnswers[name]
+  if (shape === wordsAnswer) return readWords(module, answer) as EngineAnswer<N>
+  if (shape === layoutAnswer) return readLayout(module, answer) as EngineAnswer<N>
+  const heap = module.HEAPU8
+  return JSON.parse(decoder.decode(heap.subarray(answer, heap.indexOf(0, answer))))
 }
 
 /** The answer is a refusal, not a result. */
@@ -87,47 +87,91 @@ export function isFailure<T extends object>(answer: T | EngineRefusal): answer i
   return 'error' in answer
 }
 
-function writeText(module: EngineExports, text: string): [number, number] {
-  const bytes = encoder.encode(text)
-  const pointer = module._malloc(Math.max(1, bytes.length))
-  module.HEAPU8.set(bytes, pointer)
-  return [pointer, bytes.length]
-}
-
 /**
- * Writes the layout's block. The room is one byte per UTF-16 unit and NUL, which ASCII texts (the
- * moves and keys of a book) fill exactly, and a sixteenth more for the few beyond ASCII; a layout
- * needing more is written again with room for the widest encoding.
+ * Writes the strings and layouts into the request block, one after another, and returns the
+ * call's values. When they do not fit, the block is given one byte per UTF-16 unit and NUL of
+ * their texts, which ASCII texts (the moves and keys of a book) fill exactly, and a sixteenth more
+ * for the few beyond ASCII; texts needing more are written again with room for the widest encoding.
  */
-function writeLayout(module: EngineExports, { words, texts }: EngineLayout): [number, number] {
-  const textStart = wordSize * (1 + words.length)
+function writeArguments(module: EngineExports, args: readonly EngineArgument[]): number[] {
+  const written = writeEach(module, args)
+  if (written) return written
+  let fixed = 0
   let units = 0
-  for (const entry of texts) {
-    if (typeof entry === 'string') units += entry.length + 1
-    else for (const text of entry) units += text.length + 1
+  for (const arg of args) {
+    if (typeof arg === 'number') continue
+    if (typeof arg === 'string') {
+      units += arg.length + 1
+      continue
+    }
+    // The count of words, the words, and a word's room to start them on a word.
+    fixed += wordSize * (2 + arg.words.length)
+    for (const entry of arg.texts) {
+      if (typeof entry === 'string') units += entry.length + 1
+      else for (const text of entry) units += text.length + 1
+    }
   }
   for (const room of [units + Math.ceil(units / 16), 3 * units]) {
-    const capacity = textStart + room
-    const pointer = module._malloc(Math.max(1, capacity))
-    const end = writeTexts(module.HEAPU8, pointer + textStart, pointer + capacity, texts)
-    if (end !== null) {
-      module.HEAP32[pointer / wordSize] = words.length
-      module.HEAP32.set(words, pointer / wordSize + 1)
-      return [pointer, end - pointer]
-    }
-    module._free(pointer)
+    reserve(module, fixed + room)
+    const values = writeEach(module, args)
+    if (values) return values
   }
-  throw new Error('The texts of a layout did not fit their widest encoding')
+  throw new Error('The texts of a call did not fit their widest encoding')
+}
+
+/** Makes the request block hold at least `size` bytes; what it held is lost when it grows. */
+function reserve(module: EngineExports, size: number): void {
+  if (size <= request.capacity) return
+  module._free(request.pointer)
+  const capacity = Math.max(size, 2 * request.capacity)
+  request = { pointer: module._malloc(capacity), capacity }
 }
 
 /**
- * Where the texts end, or null when they do not fit before `limit`. Short ASCII texts are copied
- * unit by unit, which for a book's many moves costs far less than a call of the encoder for each;
- * a text beyond ASCII goes through the encoder. A list of long texts (a line's position keys) is
- * joined and encoded in one call: reading long texts unit by unit costs several times more. Plain
- * loops without closures, since every classification writes its request here.
+ * The call's values: each integer as it is, each string and layout as its place in the request
+ * block and its byte length; null when they do not fit the block.
  */
-function writeTexts(heap: Uint8Array, start: number, limit: number, texts: EngineLayout['texts']): number | null {
+function writeEach(module: EngineExports, args: readonly EngineArgument[]): number[] | null {
+  const heap = module.HEAPU8
+  const limit = request.pointer + request.capacity
+  const values: number[] = []
+  let at = request.pointer
+  for (let k = 0; k < args.length; k += 1) {
+    const arg = args[k]!
+    if (typeof arg === 'number') {
+      values.push(arg)
+      continue
+    }
+    // A string is its text without the NUL; a layout's block starts on a word.
+    const start = typeof arg === 'string' ? at : at + (-at & (wordSize - 1))
+    const end = typeof arg === 'string' ? writeTextAt(heap, at, limit, arg) : writeLayout(module, start, limit, arg)
+    if (end < 0) return null
+    values.push(start, typeof arg === 'string' ? end - 1 - start : end - start)
+    at = end
+  }
+  return values
+}
+
+/** Where the layout's block ends once written at `start`, a word's place, or -1 when it does not fit. */
+function writeLayout(module: EngineExports, start: number, limit: number, { words, texts }: EngineLayout): number {
+  const textStart = start + wordSize * (1 + words.length)
+  if (textStart > limit) return -1
+  const heap32 = module.HEAP32
+  const at = start / wordSize
+  heap32[at] = words.length
+  // A loop: setting from an array of a few numbers costs several times more.
+  for (let k = 0; k < words.length; k += 1) heap32[at + 1 + k] = words[k]!
+  return writeTexts(module.HEAPU8, textStart, limit, texts)
+}
+
+/**
+ * Where the texts end, or -1 when they do not fit before `limit`. Short ASCII texts are copied
+ * unit by unit, which for a book's many moves costs far less than a call of the encoder for each;
+ * a long text or one beyond ASCII goes through the encoder. A list of long texts (a line's
+ * position keys) is joined and encoded in one call. Plain loops without closures, since every
+ * classification writes its request here.
+ */
+function writeTexts(heap: Uint8Array, start: number, limit: number, texts: EngineLayout['texts']): number {
   let at = start
   for (let e = 0; e < texts.length && at >= 0; e += 1) {
     const entry = texts[e]!
@@ -141,7 +185,7 @@ function writeTexts(heap: Uint8Array, start: number, limit: number, texts: Engin
       for (let k = 0; k < entry.length && at >= 0; k += 1) at = writeTextAt(heap, at, limit, entry[k]!)
     }
   }
-  return at < 0 ? null : at
+  return at
 }
 
 /** Where the text ends once encoded at `at`, or -1 when it does not fit before `limit`. */
@@ -154,7 +198,7 @@ function encodeAt(heap: Uint8Array, at: number, limit: number, text: string): nu
 function writeTextAt(heap: Uint8Array, at: number, limit: number, text: string): number {
   const length = text.length
   let k = 0
-  if (at + length < limit) {
+  if (length < longText && at + length < limit) {
     for (; k < length; k += 1) {
       const unit = text.charCodeAt(k)
       if (unit > 0x7f) break
@@ -167,16 +211,30 @@ function writeTextAt(heap: Uint8Array, at: number, limit: number, text: string):
   return end + 1
 }
 
-/** The status word, the numbers of words and text bytes, the words, then the NUL-ended texts. */
-function readLayout(module: EngineExports, pointer: number): LayoutAnswer | EngineRefusal {
+/** A refusal's one text, the JSON refusal; null for a result. */
+function refusalAt(module: EngineExports, pointer: number): EngineRefusal | null {
   const heap32 = module.HEAP32
   const at = pointer / wordSize
-  const status = heap32[at]!
+  if (heap32[at] === 0) return null
+  const textStart = pointer + wordSize * (headerWords + heap32[at + 1]!)
+  return JSON.parse(decoder.decode(module.HEAPU8.subarray(textStart, textStart + heap32[at + 2]! - 1))) as EngineRefusal
+}
+
+/** The status word, the numbers of words and text bytes, the words, then the NUL-ended texts. */
+function readLayout(module: EngineExports, pointer: number): LayoutAnswer | EngineRefusal {
+  const refusal = refusalAt(module, pointer)
+  if (refusal) return refusal
+  const heap32 = module.HEAP32
+  const at = pointer / wordSize
   const wordCount = heap32[at + 1]!
   const textBytes = heap32[at + 2]!
-  const textStart = pointer + wordSize * (3 + wordCount)
+  const textStart = pointer + wordSize * (headerWords + wordCount)
   const texts =
     textBytes === 0 ? [] : decoder.decode(module.HEAPU8.subarray(textStart, textStart + textBytes - 1)).split('\0')
-  if (status !== 0) return JSON.parse(texts[0]!) as EngineRefusal
-  return { words: heap32.subarray(at + 3, at + 3 + wordCount), texts }
+  return { words: heap32.subarray(at + headerWords, at + headerWords + wordCount), texts }
+}
+
+/** A layout answer of words only, read where they are. */
+function readWords(module: EngineExports, pointer: number): WordsAnswer | EngineRefusal {
+  return refusalAt(module, pointer) ?? { words: module.HEAP32, start: pointer / wordSize + headerWords }
 }

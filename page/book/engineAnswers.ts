@@ -21,6 +21,14 @@ export const layoutAnswer = record({ words: int32Words, texts: list(text) })
 
 export type LayoutAnswer = TypeOf<typeof layoutAnswer>
 
+/**
+ * The answer of a book call in the compact layout that holds words only, read where they are
+ * until the next call: the module's memory as 32-bit words, and the place of the answer's first.
+ */
+export const wordsAnswer = record({ words: int32Words, start: integer })
+
+export type WordsAnswer = TypeOf<typeof wordsAnswer>
+
 /** Why the engine refused a call. */
 export const failureKinds = [
   'InvalidFen',
@@ -45,7 +53,7 @@ export const engineAnswers = {
   _vevuru_play_san: playedMoveAnswer,
   _vevuru_replay_line: replayAnswer,
   _vevuru_load_book: layoutAnswer,
-  _vevuru_classify: layoutAnswer,
+  _vevuru_classify: wordsAnswer,
 } satisfies Record<EngineFunction, Shape<unknown>>
 
 /** A call's answer: its result, or a refusal. */

@@ -82,6 +82,16 @@ describe('the engine module', () => {
   })
 })
 
+describe('the request block that every call writes into', () => {
+  test('carries arguments longer and wider than any before it whole, then smaller ones', () => {
+    const wide = 'é'.repeat(50_000)
+    expect(callEngine('_vevuru_replay_line', JSON.stringify(['e4', wide]), 1)).toMatchObject({
+      error: { kind: 'ReplayError', ply: 2, san: wide },
+    })
+    expect(callEngine('_vevuru_play_squares', startFen, 'e2', 'e4', '')).toEqual({ san: 'e4', uci: 'e2e4', fen: afterE4 })
+  })
+})
+
 describe('answer shapes', () => {
   test.each<[string, unknown, string[]]>([
     ['a played move', { san: 'e4', uci: 'e2e4', fen: afterE4 }, []],
@@ -106,12 +116,17 @@ describe('answer shapes', () => {
     expect(failureAnswer.problems(value, 'answer')).toEqual(problems)
   })
 
-  test('words and lists inside a book state', () => {
+  test('the words of a book state and their place', () => {
     const state = callEngine('_vevuru_classify', loadSmallBook(), classification(['e4', 'c5'], ['e2e4', 'c7c5']))
-    const broken = { ...state, words: [2, 3], texts: ['Bc4', 5] }
+    const broken = { ...state, words: [2, 3], start: 1.5 }
     expect(engineAnswers._vevuru_classify.problems(broken, 'state')).toEqual([
       'state.words: expected 32-bit words, got [2,3]',
-      'state.texts[1]: expected a text, got 5',
+      'state.start: expected an integer, got 1.5',
     ])
+  })
+
+  test('lists inside a book load', () => {
+    const broken = { words: new Int32Array(2), texts: ['Bc4', 5] }
+    expect(engineAnswers._vevuru_load_book.problems(broken, 'load')).toEqual(['load.texts[1]: expected a text, got 5'])
   })
 })

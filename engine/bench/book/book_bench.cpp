@@ -29,10 +29,18 @@ const book::BookIndex& bookIndex() {
   return index;
 }
 
-book::ClassificationInput played(const std::vector<std::string>& san) {
-  auto replay = chess::replayLine(san, static_cast<int>(san.size()) - 1);
-  if (!replay) return {};
-  return {replay->sanHistory, replay->uciHistory, replay->epdHistory, std::nullopt, std::nullopt};
+// SAN moves played from the start position, and the classification input of them, which views
+// the replay's last position key.
+struct Played {
+  chess::ReplayResult replay;
+  book::ClassificationInput input;
+};
+
+Played played(const std::vector<std::string>& san) {
+  Played moves{chess::replayLine(san, static_cast<int>(san.size()) - 1).value(), {}};
+  moves.input.uciHistory = moves.replay.uciHistory;
+  if (!moves.replay.epdHistory.empty()) moves.input.positionKey = moves.replay.epdHistory.back();
+  return moves;
 }
 
 void BM_BuildBookIndex(benchmark::State& state) {
@@ -75,15 +83,14 @@ BENCHMARK(BM_BuildBookIndexWideRoot)
 
 // The worst case: every line of the book is collected, once for the list and once per first move.
 void BM_ClassifyStartPosition(benchmark::State& state) {
-  const book::ClassificationInput input = played({});
-  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(input, bookIndex()));
+  const Played moves = played({});
+  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(moves.input, bookIndex()));
 }
 BENCHMARK(BM_ClassifyStartPosition)->Unit(benchmark::kMicrosecond);
 
 void BM_ClassifyAfterTenPlies(benchmark::State& state) {
-  const book::ClassificationInput input =
-      played({"e4", "c5", "Nf3", "d6", "d4", "cxd4", "Nxd4", "Nf6", "Nc3", "a6"});
-  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(input, bookIndex()));
+  const Played moves = played({"e4", "c5", "Nf3", "d6", "d4", "cxd4", "Nxd4", "Nf6", "Nc3", "a6"});
+  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(moves.input, bookIndex()));
 }
 BENCHMARK(BM_ClassifyAfterTenPlies)->Unit(benchmark::kMicrosecond);
 

@@ -48,19 +48,15 @@ const OpeningLine* selectedLine(std::optional<int> id, std::span<const std::stri
   return line;
 }
 
-// The last book move: ply `ply` (1-based) as played, or nothing before the first ply. The SAN
-// history may be shorter than the moves; a ply without SAN is named by its UCI text.
-std::optional<LastBookMove> lastBookMoveAt(const ClassificationInput& input, int ply) {
+// Ply `ply` (1-based) as the last book ply, or none before the first ply.
+std::optional<int> lastBookPlyAt(int ply) {
   if (ply <= 0) return std::nullopt;
-  const auto index = static_cast<std::size_t>(ply - 1);
-  const std::vector<std::string>& names =
-      index < input.sanHistory.size() ? input.sanHistory : input.uciHistory;
-  return LastBookMove{names[index], ply};
+  return ply;
 }
 
 BookState offBookState(const ClassificationInput& input, int depth, const BookIndex& book) {
   BookState state;
-  state.lastBookMove = lastBookMoveAt(input, depth);
+  state.lastBookPly = lastBookPlyAt(depth);
   const OpeningLine* deepest = deepestNamedLine(book, input.uciHistory, depth, std::nullopt);
   Naming naming = namingOf(deepest, book);
   state.lastBookOpening = naming.opening;
@@ -78,14 +74,14 @@ struct BookPath {
 };
 
 // Along the played moves, or, when they leave the trie, along the first book line that stands in
-// the same position (the last position key) after as many plies; that line's moves become the path.
+// the same position (the position key) after as many plies; that line's moves become the path.
 BookPath bookPathOf(const ClassificationInput& input, const BookIndex& book) {
   std::span<const std::string> played = input.uciHistory;
   const TrieWalk walk = walkTrie(book.root(), played);
   if (static_cast<std::size_t>(walk.depth) == played.size()) return {played, walk, true};
-  if (!played.empty() && !input.epdHistory.empty()) {
+  if (!played.empty() && input.positionKey) {
     const int n = static_cast<int>(played.size());
-    for (const EpdIndexEntry& entry : book.epdIndex(input.epdHistory.back())) {
+    for (const EpdIndexEntry& entry : book.epdIndex(*input.positionKey)) {
       if (entry.ply != n) continue;
       std::span<const std::string> moves = firstMoves(entry.line->uci, n);
       return {moves, walkTrie(book.root(), moves), true};
@@ -199,9 +195,8 @@ BookState classifyPosition(const ClassificationInput& input, const BookIndex& bo
   // Off book is reported from the played move order.
   if (!path.inBook) return offBookState(input, path.walk.depth, book);
 
-  std::optional<std::string_view> key;
-  if (!input.epdHistory.empty()) key = input.epdHistory.back();
-  const OpeningLine* deepest = deepestNamedLine(book, path.moves, path.walk.depth, key);
+  const OpeningLine* deepest =
+      deepestNamedLine(book, path.moves, path.walk.depth, input.positionKey);
   const OpeningLine* selected = selectedLine(input.selectedVariationId, played, book);
   if (!selected) selected = selectedLine(input.selectedOpeningId, played, book);
   const OpeningLine* classification = classificationOf(deepest, selected, n);
@@ -220,16 +215,9 @@ BookState classifyPosition(const ClassificationInput& input, const BookIndex& bo
 
   state.availableVariations = variationsBeyond(*path.walk.node, path.walk.depth, book);
   state.nextBookMoves = nextBookMovesAt(*path.walk.node);
-  state.lastBookMove = lastBookMoveAt(input, n);
-
-  // Completed: the selected line is played to its end, or the book has no further move.
+  state.lastBookPly = lastBookPlyAt(n);
   state.isBookCompleted =
       n > 0 && ((selected && selected->plyCount == n) || state.nextBookMoves.empty());
-  if (state.isBookCompleted && classification) {
-    state.completedOpeningName = std::string(classification->family);
-    if (classification->variation)
-      state.completedVariationName = std::string(*classification->variation);
-  }
   return state;
 }
 

@@ -83,10 +83,7 @@ struct ClassifyCase {
   Moves moves{};
   std::optional<int> openingId{};
   std::optional<int> variationId{};
-  // The histories may be cut to unequal lengths: -1 keeps a history whole, else how many entries
-  // stay, the first ones of the SAN history and the last ones of the position keys.
-  int sanKept = -1;
-  int epdKept = -1;
+  bool withoutPositionKey = false;
   int classification = 0;
   bool locked = false;
   int activeOpening = 0;
@@ -95,11 +92,8 @@ struct ClassifyCase {
   int lastBookVariation = 0;
   bool offBook = false;
   int offBookAtPly = 0;
-  std::string lastBookSan{};  // empty: no last book move
-  int lastBookPly = 0;
+  int lastBookPly = 0;  // 0: no last book ply
   bool completed = false;
-  std::optional<std::string> completedOpening{};
-  std::optional<std::string> completedVariation{};
   std::vector<ExpectedMove> firstNextMoves{};  // the first next book moves, in order
   int nextMoveCount = -1;                      // -1: not checked
   int availableCount = -1;
@@ -113,10 +107,7 @@ TEST_P(ClassifyRealBookTest, Classifies) {
   const ClassifyCase& c = GetParam();
   const BookIndex& book = realBook();
   ClassificationInput input = playedInput(c.moves, c.openingId, c.variationId);
-  if (c.sanKept >= 0) input.sanHistory.resize(static_cast<std::size_t>(c.sanKept));
-  if (c.epdKept >= 0) {
-    input.epdHistory.erase(input.epdHistory.begin(), input.epdHistory.end() - c.epdKept);
-  }
+  if (c.withoutPositionKey) input.positionKey.reset();
   const BookState state = classifyPosition(input, book);
 
   EXPECT_EQ(idOf(state.currentClassification), c.classification);
@@ -127,11 +118,8 @@ TEST_P(ClassifyRealBookTest, Classifies) {
   EXPECT_EQ(idOf(state.lastBookVariation), c.lastBookVariation);
   EXPECT_EQ(state.isOffBook, c.offBook);
   EXPECT_EQ(state.offBookAtPly.value_or(0), c.offBookAtPly);
-  EXPECT_EQ(state.lastBookMove ? state.lastBookMove->san : "", c.lastBookSan);
-  EXPECT_EQ(state.lastBookMove ? state.lastBookMove->ply : 0, c.lastBookPly);
+  EXPECT_EQ(state.lastBookPly.value_or(0), c.lastBookPly);
   EXPECT_EQ(state.isBookCompleted, c.completed);
-  EXPECT_EQ(state.completedOpeningName, c.completedOpening);
-  EXPECT_EQ(state.completedVariationName, c.completedVariation);
 
   ASSERT_GE(state.nextBookMoves.size(), c.firstNextMoves.size());
   for (std::size_t k = 0; k < c.firstNextMoves.size(); ++k) {
@@ -180,7 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    .moves = {"e4"},
                                    .classification = 805,
                                    .lastBookOpening = 805,
-                                   .lastBookSan = "e4",
                                    .lastBookPly = 1},
                       ClassifyCase{.name = "SicilianLocks",
                                    .moves = {"e4", "c5"},
@@ -188,7 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    .locked = true,
                                    .activeOpening = 1162,
                                    .lastBookOpening = 1162,
-                                   .lastBookSan = "c5",
                                    .lastBookPly = 2,
                                    .firstNextMoves = {{"Nf3", 296}}},
                       ClassifyCase{.name = "DeeperFamilyLevelLineKeepsTheFamilyRoot",
@@ -197,14 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    .locked = true,
                                    .activeOpening = 1162,
                                    .lastBookOpening = 1162,
-                                   .lastBookSan = "Nf3",
                                    .lastBookPly = 3},
                       ClassifyCase{.name = "LeavingTheBook",
                                    .moves = {"e4", "e5", "h4"},
                                    .lastBookOpening = 805,
                                    .offBook = true,
                                    .offBookAtPly = 3,
-                                   .lastBookSan = "e5",
                                    .lastBookPly = 2,
                                    .nextMoveCount = 0,
                                    .availableCount = 0},
@@ -213,7 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    .classification = 591,
                                    .lastBookOpening = 560,
                                    .lastBookVariation = 591,
-                                   .lastBookSan = "d5",
                                    .lastBookPly = 4,
                                    .nextMoveCount = 2},
                       ClassifyCase{.name = "SelectedVariationOnItsWay",
@@ -226,7 +209,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    .activeVariation = 1522,
                                    .lastBookOpening = 1162,
                                    .lastBookVariation = 1522,
-                                   .lastBookSan = "c5",
                                    .lastBookPly = 2},
                       ClassifyCase{.name = "SelectedVariationPlayedToItsEnd",
                                    .moves = kNajdorf,
@@ -238,11 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    .activeVariation = 1522,
                                    .lastBookOpening = 1162,
                                    .lastBookVariation = 1522,
-                                   .lastBookSan = "a6",
                                    .lastBookPly = 10,
                                    .completed = true,
-                                   .completedOpening = "Sicilian Defense",
-                                   .completedVariation = "Najdorf Variation",
                                    .nextMoveCount = 9},
                       ClassifyCase{.name = "DeeperLineTakesOverPastTheSelectedVariation",
                                    .moves = najdorfWith("Bg5"),
@@ -254,7 +233,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    .activeVariation = 1538,
                                    .lastBookOpening = 1162,
                                    .lastBookVariation = 1538,
-                                   .lastBookSan = "Bg5",
                                    .lastBookPly = 11},
                       ClassifyCase{.name = "SelectionThatTheMovesLeft",
                                    .moves = {"e4", "e5"},
@@ -262,7 +240,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    .variationId = 1522,
                                    .classification = 1768,
                                    .lastBookOpening = 805,
-                                   .lastBookSan = "e5",
                                    .lastBookPly = 2},
                       ClassifyCase{.name = "SelectionWithoutMoves",
                                    .openingId = 1162,
@@ -281,10 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    .locked = true,
                                    .activeOpening = 1162,
                                    .lastBookOpening = 1162,
-                                   .lastBookSan = "c5",
                                    .lastBookPly = 2,
                                    .completed = true,
-                                   .completedOpening = "Sicilian Defense",
                                    .nextMoveCount = 20},
                       ClassifyCase{.name = "SelectedOpeningOvertaken",
                                    .moves = {"e4", "c5", "Nf3"},
@@ -293,7 +268,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    .locked = true,
                                    .activeOpening = 1162,
                                    .lastBookOpening = 1162,
-                                   .lastBookSan = "Nf3",
                                    .lastBookPly = 3},
                       ClassifyCase{.name = "NothingFollowsInTheBook",
                                    .moves = {"a3", "a5", "b4"},
@@ -303,11 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    .activeVariation = kPolishGambit,
                                    .lastBookOpening = 5,
                                    .lastBookVariation = kPolishGambit,
-                                   .lastBookSan = "b4",
                                    .lastBookPly = 3,
                                    .completed = true,
-                                   .completedOpening = "Anderssen's Opening",
-                                   .completedVariation = "Polish Gambit",
                                    .nextMoveCount = 0},
                       ClassifyCase{.name = "SelectedVariationByTranspositionDoesNotCount",
                                    .moves = {"Nf3", "Nf6", "d4", "d5"},
@@ -315,48 +286,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    .classification = 591,
                                    .lastBookOpening = 560,
                                    .lastBookVariation = 591,
-                                   .lastBookSan = "d5",
                                    .lastBookPly = 4},
                       ClassifyCase{.name = "LeavingTheBookAfterATransposition",
                                    .moves = {"Nf3", "Nf6", "d4", "d5", "h4"},
                                    .lastBookOpening = 192,
                                    .offBook = true,
                                    .offBookAtPly = 3,
-                                   .lastBookSan = "Nf6",
                                    .lastBookPly = 2},
-                      ClassifyCase{.name = "TranspositionByTheLastKeyOfAShorterKeyHistory",
+                      ClassifyCase{.name = "NoTranspositionWithoutAPositionKey",
                                    .moves = {"Nf3", "Nf6", "d4", "d5"},
-                                   .epdKept = 1,
-                                   .classification = 591,
-                                   .lastBookOpening = 560,
-                                   .lastBookVariation = 591,
-                                   .lastBookSan = "d5",
-                                   .lastBookPly = 4,
-                                   .nextMoveCount = 2},
-                      ClassifyCase{.name = "NoTranspositionWithoutPositionKeys",
-                                   .moves = {"Nf3", "Nf6", "d4", "d5"},
-                                   .epdKept = 0,
+                                   .withoutPositionKey = true,
                                    .lastBookOpening = 192,
                                    .offBook = true,
                                    .offBookAtPly = 3,
-                                   .lastBookSan = "Nf6",
-                                   .lastBookPly = 2},
-                      ClassifyCase{.name = "APlyWithoutSanIsNamedByItsUci",
-                                   .moves = {"e4", "c5"},
-                                   .sanKept = 1,
-                                   .classification = 1162,
-                                   .locked = true,
-                                   .activeOpening = 1162,
-                                   .lastBookOpening = 1162,
-                                   .lastBookSan = "c7c5",
-                                   .lastBookPly = 2},
-                      ClassifyCase{.name = "OffBookWithoutSanNamesTheLastBookPlyByItsUci",
-                                   .moves = {"e4", "e5", "h4"},
-                                   .sanKept = 0,
-                                   .lastBookOpening = 805,
-                                   .offBook = true,
-                                   .offBookAtPly = 3,
-                                   .lastBookSan = "e7e5",
                                    .lastBookPly = 2},
                       ClassifyCase{.name = "UnknownSelectedIdsAreIgnored",
                                    .moves = {"e4"},
@@ -364,7 +306,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    .variationId = -1,
                                    .classification = 805,
                                    .lastBookOpening = 805,
-                                   .lastBookSan = "e4",
                                    .lastBookPly = 1}),
     [](const ::testing::TestParamInfo<ClassifyCase>& row) { return std::string(row.param.name); });
 

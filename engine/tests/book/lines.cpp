@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "chess/replay.hpp"
@@ -47,7 +49,10 @@ ClassificationInput playedInput(const std::vector<std::string>& san, std::option
   auto replay = chess::replayLine(san, static_cast<int>(san.size()) - 1);
   EXPECT_TRUE(replay.ok()) << "the test's moves must be playable";
   if (!replay.ok()) return {};
-  return {replay->sanHistory, replay->uciHistory, replay->epdHistory, openingId, variationId};
+  static std::set<std::string> keys;
+  std::optional<std::string_view> key;
+  if (!replay->epdHistory.empty()) key = *keys.insert(replay->epdHistory.back()).first;
+  return {replay->uciHistory, key, openingId, variationId};
 }
 
 std::vector<const OpeningLine*> availableLines(const BookState& state, const BookIndex& book) {

@@ -21,6 +21,8 @@ namespace {
 // The loaded book and its number; a new load replaces both.
 std::optional<book::BookIndex> loadedBook;
 int loadedBookNumber = 0;
+// The classification being read, kept so that each reuses the storage of the one before.
+book::ClassificationInput classification;
 
 bool isLoaded(int bookNumber) { return loadedBook && bookNumber == loadedBookNumber; }
 
@@ -49,13 +51,11 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_classify(int bookNumber, const void* inp
                                                  std::size_t length) {
   if (!isLoaded(bookNumber)) return staleBook();
   std::optional<LayoutReader> request = LayoutReader::open(input, length);
-  std::optional<book::ClassificationInput> classification =
-      request ? wasm::readClassificationInput(*request) : std::nullopt;
-  if (!classification) {
+  if (!request || !wasm::readClassificationInput(*request, classification)) {
     return layoutFailure("TypeError",
                          "A classification needs three histories and two ids or nulls");
   }
-  return wasm::bookStateAnswer(book::classifyPosition(*classification, *loadedBook), *loadedBook);
+  return wasm::bookStateAnswer(book::classifyPosition(classification, *loadedBook), *loadedBook);
 }
 
 }  // extern "C"

@@ -21,12 +21,10 @@ constexpr std::int32_t kMainLine = 1;
 constexpr std::int32_t kHasVariation = 2;
 
 enum ClassificationWord : std::size_t {
-  kSelection,
+  kClassificationFlags,
   kOpeningId,
   kVariationId,
   kUciCount,
-  kSanCount,
-  kKeyCount,
   kClassificationWords
 };
 
@@ -124,20 +122,22 @@ chess::Result<book::BookLines, std::string> readBookLines(LayoutReader& request)
   return book;
 }
 
-std::optional<book::ClassificationInput> readClassificationInput(LayoutReader& request) {
-  if (request.wordCount() != kClassificationWords) return std::nullopt;
-  const std::int32_t selection = request.word(kSelection);
-  if ((selection & ~(kOpeningSelected | kVariationSelected)) != 0) return std::nullopt;
-  book::ClassificationInput input;
-  if (selection & kOpeningSelected) input.selectedOpeningId = request.word(kOpeningId);
-  if (selection & kVariationSelected) input.selectedVariationId = request.word(kVariationId);
-  if (!readTexts(request, request.word(kUciCount), input.uciHistory) ||
-      !readTexts(request, request.word(kSanCount), input.sanHistory) ||
-      !readTexts(request, request.word(kKeyCount), input.epdHistory) ||
-      request.textBytesLeft() != 0) {
-    return std::nullopt;
+bool readClassificationInput(LayoutReader& request, book::ClassificationInput& input) {
+  if (request.wordCount() != kClassificationWords) return false;
+  const std::int32_t flags = request.word(kClassificationFlags);
+  if ((flags & ~(kOpeningSelected | kVariationSelected | kHasPositionKey)) != 0) return false;
+  input.selectedOpeningId.reset();
+  input.selectedVariationId.reset();
+  if (flags & kOpeningSelected) input.selectedOpeningId = request.word(kOpeningId);
+  if (flags & kVariationSelected) input.selectedVariationId = request.word(kVariationId);
+  input.uciHistory.clear();
+  if (!readTexts(request, request.word(kUciCount), input.uciHistory)) return false;
+  input.positionKey.reset();
+  if (flags & kHasPositionKey) {
+    input.positionKey = request.text();
+    if (!input.positionKey) return false;
   }
-  return input;
+  return request.textBytesLeft() == 0;
 }
 
 const char* loadedBookAnswer(int bookNumber, const book::BookIndex& book) {
@@ -159,11 +159,9 @@ const char* loadedBookAnswer(int bookNumber, const book::BookIndex& book) {
 
 const char* bookStateAnswer(const book::BookState& state, const book::BookIndex& book) {
   auto index = [&book](const book::OpeningLine* line) { return indexOf(line, book); };
-  const std::int32_t flags =
-      (state.isActiveOpeningLocked ? kLocked : 0) | (state.isOffBook ? kOffBook : 0) |
-      (state.isBookCompleted ? kCompleted : 0) | (state.lastBookMove ? kHasLastBookMove : 0) |
-      (state.completedOpeningName ? kHasCompletedOpening : 0) |
-      (state.completedVariationName ? kHasCompletedVariation : 0);
+  const std::int32_t flags = (state.isActiveOpeningLocked ? kLocked : 0) |
+                             (state.isOffBook ? kOffBook : 0) |
+                             (state.isBookCompleted ? kCompleted : 0);
   LayoutAnswer answer;
   answer.word(flags)
       .word(index(state.currentClassification))
@@ -172,7 +170,7 @@ const char* bookStateAnswer(const book::BookState& state, const book::BookIndex&
       .word(index(state.lastBookOpening))
       .word(index(state.lastBookVariation))
       .word(state.offBookAtPly.value_or(0))
-      .word(state.lastBookMove ? state.lastBookMove->ply : 0)
+      .word(state.lastBookPly.value_or(0))
       .word(static_cast<std::int32_t>(state.availableVariations.size()))
       .word(static_cast<std::int32_t>(state.nextBookMoves.size()));
   for (const book::VariationRun& run : state.availableVariations) {
@@ -181,9 +179,6 @@ const char* bookStateAnswer(const book::BookState& state, const book::BookIndex&
   for (const book::NextBookMove& move : state.nextBookMoves) {
     answer.word(index(move.representative)).word(index(move.sanLine)).word(move.lineCount);
   }
-  if (state.lastBookMove) answer.text(state.lastBookMove->san);
-  if (state.completedOpeningName) answer.text(*state.completedOpeningName);
-  if (state.completedVariationName) answer.text(*state.completedVariationName);
   return answer.finish();
 }
 

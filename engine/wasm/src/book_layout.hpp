@@ -7,9 +7,10 @@
 // The texts: the distinct position keys, then each line's family, name, variation (when flagged),
 // UCI moves and SAN moves. A key crosses once however many lines reach its position.
 //
-// A classification: flags (which ids are selected), the opening id, the variation id, the number
-// of UCI moves, SAN moves and position keys; then those texts. The classifier reads only the
-// last position key, so the page sends that one alone.
+// A classification: flags (which ids are selected, whether a position key follows), the opening
+// id, the variation id and the number of UCI moves; then the moves and the position key. Only what
+// the engine cannot derive crosses: the page names the last book move and the completed line
+// itself, from its own histories and records.
 #pragma once
 
 #include <cstdint>
@@ -29,30 +30,29 @@ namespace vevuru::wasm {
 // otherwise.
 chess::Result<book::BookLines, std::string> readBookLines(LayoutReader& request);
 
-std::optional<book::ClassificationInput> readClassificationInput(LayoutReader& request);
+// Reads into `input`, whose storage it reuses, and whose position key views the request; false
+// when the request is malformed.
+bool readClassificationInput(LayoutReader& request, book::ClassificationInput& input);
 
 // The book's number, the number of family roots and their indices, then the indices of the lines
 // with a variation in the index's variation order, which the available variations of every book
 // state are runs of.
 const char* loadedBookAnswer(int bookNumber, const book::BookIndex& book);
 
-// Words: flags, the current classification, active opening, active variation, last book opening
-// and last book variation (indices, -1 for none), the off-book ply (0 for none), the last book
-// move's ply (0 for none), the numbers of variation runs and next book moves, each run's first
-// and past-the-last place in the variation order, then each next move's representative index, the
+// Words only: flags, the current classification, active opening, active variation, last book
+// opening and last book variation (indices, -1 for none), the off-book ply (0 for none), the last
+// book ply (0 for none), the numbers of variation runs and next book moves, each run's first and
+// past-the-last place in the variation order, then each next move's representative index, the
 // index of the line whose SAN names it (-1 for its UCI) and its line count: the move is those
-// lines' move after the played ones. Texts: the last book move's SAN, the completed opening and
-// variation names (each when flagged).
+// lines' move after the played ones.
 const char* bookStateAnswer(const book::BookState& state, const book::BookIndex& book);
 
 // Flags of a classification request and of a book state answer.
 inline constexpr std::int32_t kOpeningSelected = 1;
 inline constexpr std::int32_t kVariationSelected = 2;
+inline constexpr std::int32_t kHasPositionKey = 4;
 inline constexpr std::int32_t kLocked = 1;
 inline constexpr std::int32_t kOffBook = 2;
 inline constexpr std::int32_t kCompleted = 4;
-inline constexpr std::int32_t kHasLastBookMove = 8;
-inline constexpr std::int32_t kHasCompletedOpening = 16;
-inline constexpr std::int32_t kHasCompletedVariation = 32;
 
 }  // namespace vevuru::wasm

@@ -15,13 +15,12 @@
 
 namespace vevuru::book {
 
-// The three histories have one entry per played ply from the standard start position. Unequal
-// lengths are read this way: the UCI history is the played moves, the last position key is the
-// position they reach (none without one), and a ply without SAN is named by its UCI text.
+// The moves played from the standard start position and the user's selection. The position key
+// is that of the position the moves reach, which finds the book again after a transposition; it
+// views the caller's text.
 struct ClassificationInput {
-  std::vector<std::string> sanHistory;
   std::vector<std::string> uciHistory;
-  std::vector<std::string> epdHistory;
+  std::optional<std::string_view> positionKey;
   std::optional<int> selectedOpeningId;
   std::optional<int> selectedVariationId;
 };
@@ -33,11 +32,6 @@ struct NextBookMove {
   const OpeningLine* sanLine;         // whose SAN at this ply `san` is; null when it is the UCI
   const OpeningLine* representative;  // the shortest line behind the move; null when there is none
   int lineCount;                      // the lines that continue with this move
-};
-
-struct LastBookMove {
-  std::string san;  // as played
-  int ply;          // 1-based
 };
 
 // Consecutive entries [begin, end) of the index's variationsByPlyThenName().
@@ -56,14 +50,16 @@ struct BookState {
   // a few numbers.
   std::vector<VariationRun> availableVariations;
   std::vector<NextBookMove> nextBookMoves;
-  std::optional<LastBookMove> lastBookMove;
+  // The last played ply (1-based) that the book holds; none before the first. The caller, who
+  // holds the played moves, names it.
+  std::optional<int> lastBookPly;
   const OpeningLine* lastBookOpening = nullptr;
   const OpeningLine* lastBookVariation = nullptr;
   bool isOffBook = false;
   std::optional<int> offBookAtPly;
+  // The selected line is played to its end, or the book has no further move: the current
+  // classification names the completed opening and variation.
   bool isBookCompleted = false;
-  std::optional<std::string> completedOpeningName;
-  std::optional<std::string> completedVariationName;
 };
 
 BookState classifyPosition(const ClassificationInput& input, const BookIndex& book);
