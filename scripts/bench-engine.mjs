@@ -34,14 +34,19 @@ const lines = await (await openBuiltBook()).loadAllLines()
 const shown = (ms) => (ms < 1 ? `${(ms * 1000).toFixed(1)} µs` : `${ms.toFixed(2)} ms`)
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
 
-// Median over batches of the mean time per call, in milliseconds; the median is returned.
-function measure(label, calls, batches, run) {
+// The mean time per call of each batch, in milliseconds.
+function batchMeans(calls, batches, run) {
   const means = []
   for (let batch = 0; batch < batches; batch += 1) {
     const start = performance.now()
     for (let call = 0; call < calls; call += 1) run()
     means.push((performance.now() - start) / calls)
   }
+  return means
+}
+
+// Prints the median and the least of the means; the median is returned.
+function report(label, means) {
   const middle = median(means)
   console.log(`${label.padEnd(52)} median ${shown(middle).padStart(10)}   min ${shown(Math.min(...means)).padStart(10)}`)
   return middle
@@ -82,23 +87,34 @@ ratio('buildBookIndex / reading the lines', median(builds) / median(reads), 0.15
 const book = buildBookIndex(lines)
 const start = inputOf([])
 const tenPlies = inputOf(['e4', 'c5', 'Nf3', 'd6', 'd4', 'cxd4', 'Nxd4', 'Nf6', 'Nc3', 'a6'])
-const moduleStart = measure('classifyPosition, start position', 2000, 15, () => classifyPosition(start, book))
-const moduleTen = measure('classifyPosition, after ten plies', 2000, 15, () => classifyPosition(tenPlies, book))
-measure('replayLine, ten plies', 2000, 15, () => replayLine(tenPlies.sanHistory, 9))
-
-// The same two classifications in the native engine, as its benchmark measures them.
+// The same two classifications in the native engine, as its benchmark measures them, in ms.
 const nativeBench = path.resolve(process.env.NATIVE_DIR ?? 'build/native', 'engine/bench/book/book_bench')
-const native = JSON.parse(
-  execFileSync(nativeBench, ['--benchmark_filter=Classify', '--benchmark_format=json'], { encoding: 'utf8' }),
-)
-const nativeMs = (name) => {
-  const run = native.benchmarks.find((benchmark) => benchmark.name === name)
-  return run.real_time * { ns: 1e-6, us: 1e-3, ms: 1 }[run.time_unit]
+function nativeClassifications() {
+  const { benchmarks } = JSON.parse(
+    execFileSync(nativeBench, ['--benchmark_filter=Classify', '--benchmark_format=json'], { encoding: 'utf8' }),
+  )
+  const ms = (name) => {
+    const run = benchmarks.find((benchmark) => benchmark.name === name)
+    return run.real_time * { ns: 1e-6, us: 1e-3, ms: 1 }[run.time_unit]
+  }
+  return { start: ms('BM_ClassifyStartPosition'), ten: ms('BM_ClassifyAfterTenPlies') }
 }
-const nativeStart = nativeMs('BM_ClassifyStartPosition')
-const nativeTen = nativeMs('BM_ClassifyAfterTenPlies')
-console.log(`${'native classifyPosition, start position'.padEnd(52)}        ${shown(nativeStart).padStart(10)}`)
-console.log(`${'native classifyPosition, after ten plies'.padEnd(52)}        ${shown(nativeTen).padStart(10)}`)
+
+// The module and the native engine take turns, round after round, so that a slower spell of the
+// machine falls on both alike.
+const classifications = { moduleStart: [], moduleTen: [], nativeStart: [], nativeTen: [] }
+for (let round = 0; round < 5; round += 1) {
+  classifications.moduleStart.push(...batchMeans(2000, 3, () => classifyPosition(start, book)))
+  classifications.moduleTen.push(...batchMeans(2000, 3, () => classifyPosition(tenPlies, book)))
+  const native = nativeClassifications()
+  classifications.nativeStart.push(native.start)
+  classifications.nativeTen.push(native.ten)
+}
+const moduleStart = report('classifyPosition, start position', classifications.moduleStart)
+const moduleTen = report('classifyPosition, after ten plies', classifications.moduleTen)
+report('replayLine, ten plies', batchMeans(2000, 15, () => replayLine(tenPlies.sanHistory, 9)))
+const nativeStart = report('native classifyPosition, start position', classifications.nativeStart)
+const nativeTen = report('native classifyPosition, after ten plies', classifications.nativeTen)
 ratio('module / native, start position', moduleStart / nativeStart, 1.5)
 ratio('module / native, after ten plies', moduleTen / nativeTen, 3)
 
