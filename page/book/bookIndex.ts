@@ -17,6 +17,11 @@ export interface BookIndex {
    * available variations of every classification are runs of it.
    */
   readonly variationOrder: readonly OpeningLine[]
+  /**
+   * The same order as a plain array, which the variations further on are read from: reading a
+   * frozen array's places costs about twice as much.
+   */
+  readonly variationPlaces: readonly OpeningLine[]
   /** The engine's number for this load of the lines; a later load replaces it. */
   readonly engineBook: number
 }
@@ -91,7 +96,8 @@ export function buildBookIndex(lines: readonly OpeningLine[]): BookIndex {
     const root = lines[words[2 + k]!]
     if (root) byFamilyRoot.set(root.family, root)
   }
-  const variationOrder = Object.freeze(Array.from(words.subarray(2 + rootCount), (index) => lines[index]!))
+  const variationPlaces = Array.from(words.subarray(2 + rootCount), (index) => lines[index]!)
+  const variationOrder = Object.freeze([...variationPlaces])
   const byId = new Map(lines.map((line) => [line.id, line]))
-  return { lines, byId, byFamilyRoot, variationOrder, engineBook }
+  return { lines, byId, byFamilyRoot, variationOrder, variationPlaces, engineBook }
 }

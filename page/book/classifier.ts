@@ -126,7 +126,7 @@ export function classifyPosition(input: ClassificationInput, book: BookIndex): B
   const lastBookPly = words[start + 7]!
   const runCount = words[start + 8]!
   const moveCount = words[start + 9]!
-  const availableVariations = variationsOf(words, start + 10, runCount, book.variationOrder)
+  const availableVariations = variationsOf(words, start + 10, runCount, book)
   // A next move is the move of its lines right after the played ones.
   const ply = input.uciHistory.length
   const nextBookMoves = new Array<NextBookMove>(moveCount)
@@ -172,10 +172,10 @@ function playedMove({ sanHistory, uciHistory }: ClassificationInput, index: numb
  * variation order. A run of the whole order, as at the start position, is the order itself, which
  * is frozen.
  */
-function variationsOf(words: Int32Array, at: number, count: number, order: readonly OpeningLine[]): readonly OpeningLine[] {
+function variationsOf(words: Int32Array, at: number, count: number, book: BookIndex): readonly OpeningLine[] {
   const end = at + 2 * count
-  if (count === 1 && words[at] === 0 && words[at + 1] === order.length) return order
-  const places = plainCopyOf(order)
+  const { variationOrder, variationPlaces: places } = book
+  if (count === 1 && words[at] === 0 && words[at + 1] === variationOrder.length) return variationOrder
   let length = 0
   for (let run = at; run < end; run += 2) length += words[run + 1]! - words[run]!
   const variations = new Array<OpeningLine>(length)
@@ -184,14 +184,4 @@ function variationsOf(words: Int32Array, at: number, count: number, order: reado
     for (let place = words[run]!; place < words[run + 1]!; place += 1) variations[next++] = places[place]!
   }
   return variations
-}
-
-// A plain copy of each book's variation order, made once: reading a frozen array's places costs
-// about twice as much.
-const plainCopies = new WeakMap<readonly OpeningLine[], readonly OpeningLine[]>()
-
-function plainCopyOf(order: readonly OpeningLine[]): readonly OpeningLine[] {
-  let copy = plainCopies.get(order)
-  if (!copy) plainCopies.set(order, (copy = Array.from(order)))
-  return copy
 }

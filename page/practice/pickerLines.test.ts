@@ -32,6 +32,7 @@ const book: BookIndex = {
     [sicilian.family, sicilian],
   ]),
   variationOrder: [],
+  variationPlaces: [],
   engineBook: 0,
 }
 
