@@ -39,8 +39,9 @@ const columnCount = 7
 /**
  * The lines in the engine's book layout: their count and the number of distinct position keys,
  * seven columns of numbers, then each line's keys as places in the list of distinct keys. The
- * texts: those keys, then each line's family, name, variation (when it has one), UCI moves and SAN
- * moves. Most positions are reached by many lines, so each key crosses once.
+ * texts: those keys, each line's family, name and variation (when it has one), then every line's
+ * UCI moves, then every line's SAN moves. Most positions are reached by many lines, so each key
+ * crosses once.
  */
 export function bookLayout(lines: readonly BookLine[], ranks: ReadonlyMap<string, number>): EngineLayout {
   const n = lines.length
@@ -49,7 +50,9 @@ export function bookLayout(lines: readonly BookLine[], ranks: ReadonlyMap<string
   const words = new Int32Array(2 + columnCount * n + keyPlaces)
   const keyPlace = new Map<string, number>()
   const keys: string[] = []
-  const lineTexts: string[] = []
+  const names: string[] = []
+  const uci: string[] = []
+  const san: string[] = []
   let place = 2 + columnCount * n
   for (let k = 0; k < n; k += 1) {
     const line = lines[k]!
@@ -65,18 +68,18 @@ export function bookLayout(lines: readonly BookLine[], ranks: ReadonlyMap<string
       if (known === undefined) keyPlace.set(key, (known = keys.push(key) - 1))
       words[place++] = known
     }
-    lineTexts.push(line.family, line.name)
-    if (line.variation !== null) lineTexts.push(line.variation)
-    if (line.uci.length > 0) lineTexts.push(line.uci.join('\0'))
-    if (line.san.length > 0) lineTexts.push(line.san.join('\0'))
+    names.push(line.family, line.name)
+    if (line.variation !== null) names.push(line.variation)
+    if (line.uci.length > 0) uci.push(line.uci.join('\0'))
+    if (line.san.length > 0) san.push(line.san.join('\0'))
   }
   words[0] = n
   words[1] = keys.length
-  // All the texts joined by NUL, as a list of one long text, which is encoded in one call: for a
-  // page that has just started, that costs far less than writing the book's many short texts one
-  // by one.
-  const texts = [...keys, ...lineTexts]
-  return { words, texts: texts.length === 0 ? [] : [[texts.join('\0')]] }
+  // The keys and the moves each as one text joined by NUL, which is encoded in one call: for a page
+  // that has just started, that costs far less than writing their many short texts one by one. The
+  // names, a few of them beyond ASCII, go one by one, so that the long texts stay plain ASCII.
+  const joined = (list: readonly string[]) => (list.length === 0 ? [] : [list.join('\0')])
+  return { words, texts: joined(keys).concat(names, joined(uci), joined(san)) }
 }
 
 /**

@@ -103,10 +103,6 @@ chess::Result<book::BookLines, std::string> readBookLines(LayoutReader& request)
     line.family = book.texts.keep(*family);
     line.name = book.texts.keep(*name);
     if (variation) line.variation = book.texts.keep(*variation);
-    if (!readTexts(request, column(kUciCounts, k), line.uci) ||
-        !readTexts(request, column(kSanCounts, k), line.san)) {
-      return malformed(k);
-    }
     const auto lineKeys = static_cast<std::size_t>(column(kKeyCounts, k));
     line.epdPerPly.reserve(lineKeys);
     for (std::size_t place = keyPlace; place < keyPlace + lineKeys; ++place) {
@@ -115,6 +111,12 @@ chess::Result<book::BookLines, std::string> readBookLines(LayoutReader& request)
       line.epdPerPly.push_back(keys[static_cast<std::size_t>(key)]);
     }
     keyPlace += lineKeys;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!readTexts(request, column(kUciCounts, k), book.lines[k].uci)) return malformed(k);
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!readTexts(request, column(kSanCounts, k), book.lines[k].san)) return malformed(k);
   }
   if (request.textBytesLeft() != 0) {
     return chess::fail(std::string("The book holds more texts than its lines"));
