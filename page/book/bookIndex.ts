@@ -54,6 +54,8 @@ export function bookLayout(lines: readonly BookLine[], ranks: ReadonlyMap<string
   const uci: string[] = []
   const san: string[] = []
   let place = 2 + columnCount * n
+  let before: BookLine | undefined
+  let placesBefore = place
   for (let k = 0; k < n; k += 1) {
     const line = lines[k]!
     words[2 + k] = line.id
@@ -63,11 +65,17 @@ export function bookLayout(lines: readonly BookLine[], ranks: ReadonlyMap<string
     words[2 + 4 * n + k] = line.uci.length
     words[2 + 5 * n + k] = line.san.length
     words[2 + 6 * n + k] = line.epdPerPly.length
-    for (const key of line.epdPerPly) {
-      let known = keyPlace.get(key)
+    // Lines of the book come mostly grouped by their first moves, so a key equal to the line
+    // before's at the same ply takes that key's place, and only the others are looked up.
+    const placesHere = place
+    for (let ply = 0; ply < line.epdPerPly.length; ply += 1) {
+      const key = line.epdPerPly[ply]!
+      let known = before !== undefined && before.epdPerPly[ply] === key ? words[placesBefore + ply] : keyPlace.get(key)
       if (known === undefined) keyPlace.set(key, (known = keys.push(key) - 1))
       words[place++] = known
     }
+    before = line
+    placesBefore = placesHere
     names.push(line.family, line.name)
     if (line.variation !== null) names.push(line.variation)
     if (line.uci.length > 0) uci.push(line.uci.join('\0'))
