@@ -34,7 +34,11 @@ let engine: EngineExports | null = null
 let pending: Promise<void> | null = null
 // The block of the module's memory that every call writes its arguments into. It is kept from call
 // to call, so that a call crosses once, and grows when a call needs more.
-let request = { pointer: 0, capacity: 0 }
+const noRequest = { pointer: 0, capacity: 0 }
+let request = noRequest
+// The calls that take the request block, with their one argument at its start: the book keeps it,
+// since its lines view the texts in it where they stand, and the next call writes into a new one.
+const takesRequest: ReadonlySet<EngineFunction> = new Set(['_vevuru_load_book'])
 const encoder = new TextEncoder()
 const decoder = new TextDecoder()
 const wordSize = 4
@@ -75,6 +79,7 @@ export function callEngine<N extends EngineFunction>(name: N, ...args: readonly 
   if (!engine) throw new Error('The engine module is not loaded yet: await loadEngine() first.')
   const module = engine
   const answer = module[name](...writeArguments(module, args))
+  if (takesRequest.has(name)) request = noRequest
   const shape = engineAnswers[name]
   if (shape === wordsAnswer) return readWords(module, answer) as EngineAnswer<N>
   if (shape === layoutAnswer) return readLayout(module, answer) as EngineAnswer<N>

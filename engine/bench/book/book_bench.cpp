@@ -29,18 +29,16 @@ const book::BookIndex& bookIndex() {
   return index;
 }
 
-// SAN moves played from the start position, and the classification input of them, which views
-// the replay's last position key.
-struct Played {
-  chess::ReplayResult replay;
+// The classification input of SAN moves played from the start position; the texts it views are
+// kept for the whole run.
+book::ClassificationInput played(const std::vector<std::string>& san) {
+  static book::TextStore texts;
+  const chess::ReplayResult replay =
+      chess::replayLine(san, static_cast<int>(san.size()) - 1).value();
   book::ClassificationInput input;
-};
-
-Played played(const std::vector<std::string>& san) {
-  Played moves{chess::replayLine(san, static_cast<int>(san.size()) - 1).value(), {}};
-  moves.input.uciHistory = moves.replay.uciHistory;
-  if (!moves.replay.epdHistory.empty()) moves.input.positionKey = moves.replay.epdHistory.back();
-  return moves;
+  for (const std::string& move : replay.uciHistory) input.uciHistory.push_back(texts.keep(move));
+  if (!replay.epdHistory.empty()) input.positionKey = texts.keep(replay.epdHistory.back());
+  return input;
 }
 
 void BM_BuildBookIndex(benchmark::State& state) {
@@ -62,8 +60,7 @@ void BM_BuildBookIndexWideRoot(benchmark::State& state) {
     book::OpeningLine& line = wide.lines[k];
     line.id = static_cast<int>(k + 1);
     line.family = line.name = wide.texts.keep("Line " + std::to_string(k + 1));
-    line.uci = line.san = {"m" + std::to_string(k)};
-    line.epdPerPly = {wide.texts.keep(line.uci[0])};
+    line.uci = line.san = line.epdPerPly = {wide.texts.keep("m" + std::to_string(k))};
     line.plyCount = 1;
     line.nameRank = line.id;
   }
@@ -83,14 +80,15 @@ BENCHMARK(BM_BuildBookIndexWideRoot)
 
 // The worst case: every line of the book is collected, once for the list and once per first move.
 void BM_ClassifyStartPosition(benchmark::State& state) {
-  const Played moves = played({});
-  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(moves.input, bookIndex()));
+  const book::ClassificationInput input = played({});
+  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(input, bookIndex()));
 }
 BENCHMARK(BM_ClassifyStartPosition)->Unit(benchmark::kMicrosecond);
 
 void BM_ClassifyAfterTenPlies(benchmark::State& state) {
-  const Played moves = played({"e4", "c5", "Nf3", "d6", "d4", "cxd4", "Nxd4", "Nf6", "Nc3", "a6"});
-  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(moves.input, bookIndex()));
+  const book::ClassificationInput input =
+      played({"e4", "c5", "Nf3", "d6", "d4", "cxd4", "Nxd4", "Nf6", "Nc3", "a6"});
+  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(input, bookIndex()));
 }
 BENCHMARK(BM_ClassifyAfterTenPlies)->Unit(benchmark::kMicrosecond);
 

@@ -282,10 +282,10 @@ BookIndex buildBookIndex(BookLines book) {
   return index;
 }
 
-TrieWalk walkTrie(const MoveTrieNode& from, std::span<const std::string> moves) {
+TrieWalk walkTrie(const MoveTrieNode& from, std::span<const std::string_view> moves) {
   const MoveTrieNode* node = &from;
   int depth = 0;
-  for (const std::string& move : moves) {
+  for (std::string_view move : moves) {
     const TrieEdge* edge = node->child(move);
     if (!edge) break;
     node = edge->node;
@@ -294,7 +294,7 @@ TrieWalk walkTrie(const MoveTrieNode& from, std::span<const std::string> moves) 
   return {node, depth};
 }
 
-bool isPrefix(std::span<const std::string> a, std::span<const std::string> b) {
+bool isPrefix(std::span<const std::string_view> a, std::span<const std::string_view> b) {
   return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 

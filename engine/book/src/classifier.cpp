@@ -23,7 +23,7 @@ bool endsAt(const OpeningLine& line, std::string_view key) {
          line.epdPerPly[line.plyCount - 1] == key;
 }
 
-std::span<const std::string> firstMoves(std::span<const std::string> moves, int count) {
+std::span<const std::string_view> firstMoves(std::span<const std::string_view> moves, int count) {
   return moves.first(std::min(moves.size(), static_cast<std::size_t>(count)));
 }
 
@@ -40,7 +40,7 @@ Naming namingOf(const OpeningLine* line, const BookIndex& book) {
 
 // A selected id counts when it names a line whose moves and the played moves are prefixes one of
 // the other.
-const OpeningLine* selectedLine(std::optional<int> id, std::span<const std::string> played,
+const OpeningLine* selectedLine(std::optional<int> id, std::span<const std::string_view> played,
                                 const BookIndex& book) {
   if (!id) return nullptr;
   const OpeningLine* line = book.byId(*id);
@@ -68,7 +68,7 @@ BookState offBookState(const ClassificationInput& input, int depth, const BookIn
 
 // Where the played moves stand in the trie: the moves followed and the node they reach.
 struct BookPath {
-  std::span<const std::string> moves;
+  std::span<const std::string_view> moves;
   TrieWalk walk;
   bool inBook;
 };
@@ -76,14 +76,14 @@ struct BookPath {
 // Along the played moves, or, when they leave the trie, along the first book line that stands in
 // the same position (the position key) after as many plies; that line's moves become the path.
 BookPath bookPathOf(const ClassificationInput& input, const BookIndex& book) {
-  std::span<const std::string> played = input.uciHistory;
+  std::span<const std::string_view> played = input.uciHistory;
   const TrieWalk walk = walkTrie(book.root(), played);
   if (static_cast<std::size_t>(walk.depth) == played.size()) return {played, walk, true};
   if (!played.empty() && input.positionKey) {
     const int n = static_cast<int>(played.size());
     for (const EpdIndexEntry& entry : book.epdIndex(*input.positionKey)) {
       if (entry.ply != n) continue;
-      std::span<const std::string> moves = firstMoves(entry.line->uci, n);
+      std::span<const std::string_view> moves = firstMoves(entry.line->uci, n);
       return {moves, walkTrie(book.root(), moves), true};
     }
   }
@@ -152,7 +152,7 @@ bool preferLine(const OpeningLine& candidate, const OpeningLine& best,
   return candidate.id < best.id;
 }
 
-const OpeningLine* deepestNamedLine(const BookIndex& book, std::span<const std::string> moves,
+const OpeningLine* deepestNamedLine(const BookIndex& book, std::span<const std::string_view> moves,
                                     int depthLimit, std::optional<std::string_view> key) {
   const OpeningLine* best = nullptr;
   int bestDepth = -1;
@@ -189,7 +189,7 @@ std::vector<NextBookMove> nextBookMovesAt(const MoveTrieNode& node) {
 }
 
 BookState classifyPosition(const ClassificationInput& input, const BookIndex& book) {
-  std::span<const std::string> played = input.uciHistory;
+  std::span<const std::string_view> played = input.uciHistory;
   const int n = static_cast<int>(played.size());
   const BookPath path = bookPathOf(input, book);
   // Off book is reported from the played move order.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace vevuru::book {
@@ -22,8 +23,9 @@ std::string_view TextStore::keep(std::string_view text) {
   if (text.empty()) return {};
   if (text.size() > room_) {
     const std::size_t size = std::max(kChunkBytes, text.size());
-    std::unique_ptr<char[]> chunk(new char[size]);  // not zeroed: every byte is written first
-    free_ = chunk.get();
+    std::unique_ptr<void, Free> chunk(std::malloc(size));
+    if (!chunk) throw std::bad_alloc();
+    free_ = static_cast<char*>(chunk.get());
     chunks_.push_back(std::move(chunk));
     room_ = size;
   }
@@ -33,5 +35,7 @@ std::string_view TextStore::keep(std::string_view text) {
   room_ -= text.size();
   return {kept, text.size()};
 }
+
+void TextStore::adopt(void* block) { chunks_.emplace_back(block); }
 
 }  // namespace vevuru::book

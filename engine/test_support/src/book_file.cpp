@@ -60,8 +60,8 @@ bool isBlank(char c) {
 }
 
 // The moves of a move column: the pieces between runs of whitespace.
-std::vector<std::string> splitMoves(const std::string& text) {
-  std::vector<std::string> moves;
+std::vector<std::string_view> splitMoves(std::string_view text) {
+  std::vector<std::string_view> moves;
   std::size_t at = 0;
   while (at < text.size()) {
     while (at < text.size() && isBlank(text[at])) ++at;
@@ -124,8 +124,8 @@ book::BookLines readBookFile(const std::filesystem::path& path) {
     if (sqlite3_column_type(row, kVariation) != SQLITE_NULL) {
       line.variation = book.texts.keep(textColumn(row, kVariation));
     }
-    line.san = splitMoves(textColumn(row, kSanMoves));
-    line.uci = splitMoves(textColumn(row, kUciMoves));
+    line.san = splitMoves(book.texts.keep(textColumn(row, kSanMoves)));
+    line.uci = splitMoves(book.texts.keep(textColumn(row, kUciMoves)));
     line.plyCount = sqlite3_column_int(row, kPlyCount);
     line.isMainLine = sqlite3_column_int(row, kIsMainLine) != 0;
     if (auto keys = keysById.find(line.id); keys != keysById.end()) {

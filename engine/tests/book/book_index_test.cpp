@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lines.hpp"
@@ -15,7 +16,7 @@ namespace {
 using testing::fixtureBook;
 using testing::fixtureLine;
 using testing::realBook;
-using Moves = std::vector<std::string>;
+using Moves = std::vector<std::string_view>;
 
 std::vector<int> idsOf(std::span<const OpeningLine* const> lines) {
   std::vector<int> ids;

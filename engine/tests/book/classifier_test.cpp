@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lines.hpp"
@@ -64,7 +65,7 @@ TEST(NextBookMovesTest, FallsBackToTheUciWithoutSan) {
   OpeningLine sanless = fixtureLine(1, "A", std::nullopt, {"e2e4", "e7e5"});
   sanless.san = {"e4"};
   const BookIndex index = fixtureBook({sanless});
-  const auto e4 = walkTrie(index.root(), Moves{"e2e4"});
+  const auto e4 = walkTrie(index.root(), std::vector<std::string_view>{"e2e4"});
   const auto moves = nextBookMovesAt(*e4.node);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].san, "e7e5");

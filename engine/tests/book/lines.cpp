@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <utility>
 
@@ -13,6 +12,16 @@
 #include "test_support/name_order.hpp"
 
 namespace vevuru::book::testing {
+namespace {
+
+// The texts of hand-made lines and played moves, kept for the whole test run, so that any index
+// or classification may view them.
+TextStore& keptTexts() {
+  static TextStore texts;
+  return texts;
+}
+
+}  // namespace
 
 const BookIndex& realBook() {
   static const BookIndex book = [] {
@@ -29,16 +38,14 @@ BookIndex fixtureBook(std::vector<OpeningLine> lines) {
 
 OpeningLine fixtureLine(int id, std::string family, std::optional<std::string> variation,
                         std::vector<std::string> moves) {
-  // The texts of hand-made lines are kept for the whole test run, so that any index may view them.
-  static TextStore texts;
+  TextStore& texts = keptTexts();
   OpeningLine line;
   line.id = id;
   line.name = texts.keep(variation ? family + ": " + *variation : family);
   line.family = texts.keep(family);
   if (variation) line.variation = texts.keep(*variation);
-  line.san = moves;
-  line.uci = moves;
-  for (const std::string& move : moves) line.epdPerPly.push_back(texts.keep(move));
+  for (const std::string& move : moves) line.uci.push_back(texts.keep(move));
+  line.san = line.epdPerPly = line.uci;
   line.plyCount = static_cast<int>(moves.size());
   line.isMainLine = !line.variation || line.variation->find(',') == std::string::npos;
   return line;
@@ -49,10 +56,11 @@ ClassificationInput playedInput(const std::vector<std::string>& san, std::option
   auto replay = chess::replayLine(san, static_cast<int>(san.size()) - 1);
   EXPECT_TRUE(replay.ok()) << "the test's moves must be playable";
   if (!replay.ok()) return {};
-  static std::set<std::string> keys;
-  std::optional<std::string_view> key;
-  if (!replay->epdHistory.empty()) key = *keys.insert(replay->epdHistory.back()).first;
-  return {replay->uciHistory, key, openingId, variationId};
+  ClassificationInput input{{}, std::nullopt, openingId, variationId};
+  for (const std::string& move : replay->uciHistory)
+    input.uciHistory.push_back(keptTexts().keep(move));
+  if (!replay->epdHistory.empty()) input.positionKey = keptTexts().keep(replay->epdHistory.back());
+  return input;
 }
 
 std::vector<const OpeningLine*> availableLines(const BookState& state, const BookIndex& book) {

@@ -4,6 +4,8 @@
 // (book_layout.hpp).
 #include <emscripten/emscripten.h>
 
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,13 +36,17 @@ const char* staleBook() {
 
 extern "C" {
 
-// `lines`: the book's layout, `length` bytes. Answers the book's number for later calls, the
-// family root lines and the variation order.
-EMSCRIPTEN_KEEPALIVE const char* vevuru_load_book(const void* lines, std::size_t length) {
+// `lines`: the book's layout, `length` bytes at the start of a block from malloc, which the call
+// takes: the loaded book keeps it, since its lines view the texts in it, and a refused book frees
+// it at once. Answers the book's number for later calls, the family root lines and the variation
+// order.
+EMSCRIPTEN_KEEPALIVE const char* vevuru_load_book(void* lines, std::size_t length) {
+  std::unique_ptr<void, decltype(&std::free)> block(lines, &std::free);
   std::optional<LayoutReader> request = LayoutReader::open(lines, length);
   if (!request) return layoutFailure("TypeError", "The book is shorter than its own columns");
   auto read = wasm::readBookLines(*request);
   if (!read) return layoutFailure("TypeError", read.error());
+  read->texts.adopt(block.release());
   loadedBook = book::buildBookIndex(std::move(read).value());
   loadedBookNumber += 1;
   return wasm::loadedBookAnswer(loadedBookNumber, *loadedBook);

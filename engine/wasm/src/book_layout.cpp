@@ -30,8 +30,7 @@ enum ClassificationWord : std::size_t {
 
 // `count` texts into `texts`; false when the request holds fewer. The count is checked against
 // the bytes left first, so that a count far beyond the block reserves nothing.
-template <typename Text>
-bool readTexts(LayoutReader& request, std::int32_t count, std::vector<Text>& texts) {
+bool readTexts(LayoutReader& request, std::int32_t count, std::vector<std::string_view>& texts) {
   if (count < 0 || static_cast<std::size_t>(count) > request.textBytesLeft()) return false;
   texts.reserve(static_cast<std::size_t>(count));
   for (std::int32_t k = 0; k < count; ++k) {
@@ -78,7 +77,6 @@ chess::Result<book::BookLines, std::string> readBookLines(LayoutReader& request)
   if (!readTexts(request, keyCount, keys)) {
     return chess::fail(std::string("The book holds fewer position keys than it counts"));
   }
-  for (std::string_view& key : keys) key = book.texts.keep(key);
 
   auto malformed = [](std::size_t line) {
     return chess::fail("Line " + std::to_string(line + 1) + " of the book is malformed");
@@ -100,9 +98,9 @@ chess::Result<book::BookLines, std::string> readBookLines(LayoutReader& request)
     line.nameRank = column(kNameRanks, k);
     line.plyCount = column(kPlyCounts, k);
     line.isMainLine = (flags & kMainLine) != 0;
-    line.family = book.texts.keep(*family);
-    line.name = book.texts.keep(*name);
-    if (variation) line.variation = book.texts.keep(*variation);
+    line.family = *family;
+    line.name = *name;
+    line.variation = variation;
     const auto lineKeys = static_cast<std::size_t>(column(kKeyCounts, k));
     line.epdPerPly.reserve(lineKeys);
     for (std::size_t place = keyPlace; place < keyPlace + lineKeys; ++place) {

@@ -29,7 +29,8 @@
 namespace vevuru::wasm {
 
 // The lines in load order with their position keys; a message that says what is malformed
-// otherwise.
+// otherwise. The lines view the request's texts where they stand, so the request must live as long
+// as they do (BookLines::texts may keep it).
 chess::Result<book::BookLines, std::string> readBookLines(LayoutReader& request);
 
 // Reads into `input`, whose storage it reuses, and whose position key views the request; false

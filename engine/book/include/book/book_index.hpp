@@ -130,10 +130,10 @@ struct TrieWalk {
 };
 
 // Follows the moves while the trie has a child for them; stops at the first move it has not.
-TrieWalk walkTrie(const MoveTrieNode& from, std::span<const std::string> moves);
+TrieWalk walkTrie(const MoveTrieNode& from, std::span<const std::string_view> moves);
 
 // True when `a` is no longer than `b` and equals its first elements.
-bool isPrefix(std::span<const std::string> a, std::span<const std::string> b);
+bool isPrefix(std::span<const std::string_view> a, std::span<const std::string_view> b);
 
 // Fewer plies first, then the name in locale-aware order (by rank).
 bool byPlyThenName(const OpeningLine* a, const OpeningLine* b);

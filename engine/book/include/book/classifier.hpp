@@ -16,10 +16,10 @@
 namespace vevuru::book {
 
 // The moves played from the standard start position and the user's selection. The position key
-// is that of the position the moves reach, which finds the book again after a transposition; it
-// views the caller's text.
+// is that of the position the moves reach, which finds the book again after a transposition. The
+// moves and the key view the caller's texts.
 struct ClassificationInput {
-  std::vector<std::string> uciHistory;
+  std::vector<std::string_view> uciHistory;
   std::optional<std::string_view> positionKey;
   std::optional<int> selectedOpeningId;
   std::optional<int> selectedVariationId;
@@ -81,7 +81,7 @@ bool preferLine(const OpeningLine& candidate, const OpeningLine& best,
 
 // The line ending deepest along the first `depthLimit` moves (no longer than that), chosen
 // between lines of the same node by preferLine; null when no line ends on the way.
-const OpeningLine* deepestNamedLine(const BookIndex& book, std::span<const std::string> moves,
+const OpeningLine* deepestNamedLine(const BookIndex& book, std::span<const std::string_view> moves,
                                     int depthLimit, std::optional<std::string_view> key);
 
 // The book moves from the node, most lines first, equal counts in creation order.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,16 +10,16 @@
 
 namespace vevuru::book {
 
-// The names and position keys view texts of the book's store (BookLines::texts): a book is loaded
-// once and never changed, and thousands of its lines pass through the same positions, so each key
-// is kept once for all of them. The moves are short enough to be held in place.
+// Every text views the book's store (BookLines::texts): a book is loaded once and never changed,
+// so its texts are kept together, and thousands of its lines pass through the same positions, so
+// each position key is kept once for all of them.
 struct OpeningLine {
   int id = 0;
   std::string_view family;
   std::string_view name;
   std::optional<std::string_view> variation;  // none for a family-level line
-  std::vector<std::string> san;
-  std::vector<std::string> uci;
+  std::vector<std::string_view> san;
+  std::vector<std::string_view> uci;
   std::vector<std::string_view> epdPerPly;  // position key after ply k at index k - 1
   int plyCount = 0;
   bool isMainLine = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,13 +18,19 @@ class TextStore {
 
   // The store's own copy of the text.
   std::string_view keep(std::string_view text);
+  // Takes over a block from std::malloc whose texts are viewed where they stand; the store frees
+  // it. This spares a copy of texts that are in memory already.
+  void adopt(void* block);
 
  private:
+  struct Free {
+    void operator()(void* block) const { std::free(block); }
+  };
   // Texts are copied into chunks of at least this many bytes, one after another, so that keeping
   // many short texts costs an allocation now and then rather than one each.
   static constexpr std::size_t kChunkBytes = 64 * 1024;
 
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::vector<std::unique_ptr<void, Free>> chunks_;
   char* free_ = nullptr;  // where the last chunk's unused room begins
   std::size_t room_ = 0;
 };
