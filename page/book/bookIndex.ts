@@ -83,11 +83,10 @@ export function bookLayout(lines: readonly BookLine[], ranks: ReadonlyMap<string
   }
   words[0] = n
   words[1] = keys.length
-  // The keys and the moves each as one text joined by NUL, which is encoded in one call: for a page
-  // that has just started, that costs far less than writing their many short texts one by one. The
-  // names, a few of them beyond ASCII, go one by one, so that the long texts stay plain ASCII.
+  // Each kind of text as one text joined by NUL, which is encoded in one call: for a page that has
+  // just started, that costs far less than writing the many short texts one by one.
   const joined = (list: readonly string[]) => (list.length === 0 ? [] : [list.join('\0')])
-  return { words, texts: joined(keys).concat(names, joined(uci), joined(san)) }
+  return { words, texts: [...joined(keys), ...joined(names), ...joined(uci), ...joined(san)] }
 }
 
 /**

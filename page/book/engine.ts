@@ -164,8 +164,10 @@ function writeLayout(module: EngineExports, start: number, limit: number, { word
   const heap32 = module.HEAP32
   const at = start / wordSize
   heap32[at] = words.length
-  // A loop: setting from an array of a few numbers costs several times more.
-  for (let k = 0; k < words.length; k += 1) heap32[at + 1 + k] = words[k]!
+  // A typed array is copied as a block; a plain array of a few numbers by a loop, since setting
+  // from one costs several times more.
+  if (words instanceof Int32Array) heap32.set(words, at + 1)
+  else for (let k = 0; k < words.length; k += 1) heap32[at + 1 + k] = words[k]!
   return writeTexts(module.HEAPU8, textStart, limit, texts)
 }
 
