@@ -126,9 +126,14 @@ describe('the book layout', () => {
     expect(book.byFamilyRoot.get('Ω'.repeat(5000))).toBe(names[1])
   })
 
-  it('carries long position keys beyond ASCII, each found at its ply', () => {
+  it.each([
+    ['beyond ASCII', ['é'.repeat(40), `${'ö'.repeat(30)} b KQkq -`]],
+    // Long texts are encoded in slices. The long key's pairs stand at odd places of the book's
+    // keys but at even ones of a classification's, so a slice that parted a pair would part it in
+    // one of the two only.
+    ['beyond the basic plane, longer than a slice', ['xy', '𝄞'.repeat(20000)]],
+  ])('carries long position keys %s, each found at its ply', (_, keys) => {
     // Long keys are written a list at a time; these need more room than ASCII would.
-    const keys = ['é'.repeat(40), `${'ö'.repeat(30)} b KQkq -`]
     const keyed = { ...line(1, 'Alpha', null, ['e2e4', 'e7e5']), epdPerPly: keys }
     const book = buildBookIndex([keyed, line(2, 'Beta', null, ['d2d4'])])
     keys.forEach((key, k) => {

@@ -47,6 +47,8 @@ const headerWords = 3
 // From this many UTF-16 units on, a text costs less through the encoder than copied unit by unit,
 // and a list of such texts less still when they are encoded together (see writeTexts).
 const longText = 32
+// The UTF-16 units that one call of the encoder takes at most.
+const encodedSlice = 16384
 
 /**
  * Loads the engine module once; later calls return at once. Every chess and book call of the page
@@ -195,11 +197,27 @@ function writeTexts(heap: Uint8Array, start: number, limit: number, texts: Engin
   return at
 }
 
-/** Where the text ends once encoded at `at`, or -1 when it does not fit before `limit`. */
+/**
+ * Where the text ends once encoded at `at`, or -1 when it does not fit before `limit`. A long text
+ * is encoded a slice at a time, since Chromium encodes a text of some hundred kilobytes several
+ * times slower than the same text in slices; a slice never parts the two halves of a character
+ * beyond the basic plane.
+ */
 function encodeAt(heap: Uint8Array, at: number, limit: number, text: string): number {
-  const { read, written } = encoder.encodeInto(text, heap.subarray(at, limit))
-  return read === text.length ? at + written : -1
+  let end = at
+  for (let start = 0; start < text.length; ) {
+    let stop = Math.min(start + encodedSlice, text.length)
+    if (stop < text.length && isHighSurrogate(text.charCodeAt(stop - 1))) stop -= 1
+    const slice = stop - start === text.length ? text : text.slice(start, stop)
+    const { read, written } = encoder.encodeInto(slice, heap.subarray(end, limit))
+    if (read !== slice.length) return -1
+    end += written
+    start = stop
+  }
+  return end
 }
+
+const isHighSurrogate = (unit: number) => unit >= 0xd800 && unit <= 0xdbff
 
 /** Where the text and its NUL end once written at `at`, or -1 when they do not fit before `limit`. */
 function writeTextAt(heap: Uint8Array, at: number, limit: number, text: string): number {
