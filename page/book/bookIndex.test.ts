@@ -133,7 +133,7 @@ describe('the book layout', () => {
     // one of the two only.
     ['beyond the basic plane, longer than a slice', ['xy', '𝄞'.repeat(20000)]],
   ])('carries long position keys %s, each found at its ply', (_, keys) => {
-    // Long keys are written a list at a time; these need more room than ASCII would.
+    // The keys cross as one text, through the encoder; these need more room than ASCII would.
     const keyed = { ...line(1, 'Alpha', null, ['e2e4', 'e7e5']), epdPerPly: keys }
     const book = buildBookIndex([keyed, line(2, 'Beta', null, ['d2d4'])])
     keys.forEach((key, k) => {

@@ -44,8 +44,7 @@ const decoder = new TextDecoder()
 const wordSize = 4
 // An answer's status, numbers of words and of text bytes.
 const headerWords = 3
-// From this many UTF-16 units on, a text costs less through the encoder than copied unit by unit,
-// and a list of such texts less still when they are encoded together (see writeTexts).
+// From this many UTF-16 units on, a text costs less through the encoder than copied unit by unit.
 const longText = 32
 // The UTF-16 units that one call of the encoder takes at most.
 const encodedSlice = 16384
@@ -174,11 +173,10 @@ function writeLayout(module: EngineExports, start: number, limit: number, { word
 }
 
 /**
- * Where the texts end, or -1 when they do not fit before `limit`. Short ASCII texts are copied
- * unit by unit, which for a book's many moves costs far less than a call of the encoder for each;
- * a long text or one beyond ASCII goes through the encoder. A list of long texts (a line's
- * position keys) is joined and encoded in one call. Plain loops without closures, since every
- * classification writes its request here.
+ * Where the texts end, or -1 when they do not fit before `limit`. Short ASCII texts (the moves of a
+ * classification) are copied unit by unit, which costs far less than a call of the encoder for
+ * each; a long text or one beyond ASCII goes through the encoder. Plain loops without closures,
+ * since every classification writes its request here.
  */
 function writeTexts(heap: Uint8Array, start: number, limit: number, texts: EngineLayout['texts']): number {
   let at = start
@@ -186,10 +184,6 @@ function writeTexts(heap: Uint8Array, start: number, limit: number, texts: Engin
     const entry = texts[e]!
     if (typeof entry === 'string') {
       at = writeTextAt(heap, at, limit, entry)
-    } else if (entry.length > 0 && entry[0]!.length >= longText) {
-      let joined = ''
-      for (let k = 0; k < entry.length; k += 1) joined += entry[k]! + '\0'
-      at = encodeAt(heap, at, limit, joined)
     } else {
       for (let k = 0; k < entry.length && at >= 0; k += 1) at = writeTextAt(heap, at, limit, entry[k]!)
     }
