@@ -35,6 +35,8 @@ export type BookLine = Pick<
 const mainLineFlag = 1
 const variationFlag = 2
 const columnCount = 7
+// The layout's header: the number of lines and of distinct position keys.
+const headerWords = 2
 
 /**
  * The lines in the engine's book layout: their count and the number of distinct position keys,
@@ -47,24 +49,25 @@ export function bookLayout(lines: readonly BookLine[], ranks: ReadonlyMap<string
   const n = lines.length
   let keyPlaces = 0
   for (const line of lines) keyPlaces += line.epdPerPly.length
-  const words = new Int32Array(2 + columnCount * n + keyPlaces)
+  const words = new Int32Array(headerWords + columnCount * n + keyPlaces)
   const keyPlace = new Map<string, number>()
   const keys: string[] = []
   const names: string[] = []
   const uci: string[] = []
   const san: string[] = []
-  let place = 2 + columnCount * n
+  let place = headerWords + columnCount * n
   let before: BookLine | undefined
   let placesBefore = place
   for (let k = 0; k < n; k += 1) {
     const line = lines[k]!
-    words[2 + k] = line.id
-    words[2 + n + k] = ranks.get(line.name) ?? 0
-    words[2 + 2 * n + k] = line.plyCount
-    words[2 + 3 * n + k] = (line.isMainLine ? mainLineFlag : 0) | (line.variation === null ? 0 : variationFlag)
-    words[2 + 4 * n + k] = line.uci.length
-    words[2 + 5 * n + k] = line.san.length
-    words[2 + 6 * n + k] = line.epdPerPly.length
+    words[headerWords + k] = line.id
+    words[headerWords + n + k] = ranks.get(line.name) ?? 0
+    words[headerWords + 2 * n + k] = line.plyCount
+    const flags = (line.isMainLine ? mainLineFlag : 0) | (line.variation === null ? 0 : variationFlag)
+    words[headerWords + 3 * n + k] = flags
+    words[headerWords + 4 * n + k] = line.uci.length
+    words[headerWords + 5 * n + k] = line.san.length
+    words[headerWords + 6 * n + k] = line.epdPerPly.length
     // Lines of the book come mostly grouped by their first moves, so a key equal to the line
     // before's at the same ply takes that key's place, and only the others are looked up.
     const placesHere = place

@@ -6,9 +6,9 @@
 
 #include "book/book_index.hpp"
 #include "book/classifier.hpp"
-#include "chess/replay.hpp"
 #include "test_support/book_file.hpp"
 #include "test_support/name_order.hpp"
+#include "test_support/played_input.hpp"
 
 namespace {
 
@@ -27,18 +27,6 @@ const std::vector<book::OpeningLine>& bookLines() {
 const book::BookIndex& bookIndex() {
   static const book::BookIndex index = book::buildBookIndex({bookLines(), {}});
   return index;
-}
-
-// The classification input of SAN moves played from the start position; the texts it views are
-// kept for the whole run.
-book::ClassificationInput played(const std::vector<std::string>& san) {
-  static book::TextStore texts;
-  const chess::ReplayResult replay =
-      chess::replayLine(san, static_cast<int>(san.size()) - 1).value();
-  book::ClassificationInput input;
-  for (const std::string& move : replay.uciHistory) input.uciHistory.push_back(texts.keep(move));
-  if (!replay.epdHistory.empty()) input.positionKey = texts.keep(replay.epdHistory.back());
-  return input;
 }
 
 void BM_BuildBookIndex(benchmark::State& state) {
@@ -80,15 +68,17 @@ BENCHMARK(BM_BuildBookIndexWideRoot)
 
 // The worst case: every line of the book is collected, once for the list and once per first move.
 void BM_ClassifyStartPosition(benchmark::State& state) {
-  const book::ClassificationInput input = played({});
-  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(input, bookIndex()));
+  const book::ClassificationInput input = test_support::playedInput({});
+  const book::BookIndex& index = bookIndex();
+  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(input, index));
 }
 BENCHMARK(BM_ClassifyStartPosition)->Unit(benchmark::kMicrosecond);
 
 void BM_ClassifyAfterTenPlies(benchmark::State& state) {
-  const book::ClassificationInput input =
-      played({"e4", "c5", "Nf3", "d6", "d4", "cxd4", "Nxd4", "Nf6", "Nc3", "a6"});
-  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(input, bookIndex()));
+  const book::ClassificationInput input = test_support::playedInput(
+      {"e4", "c5", "Nf3", "d6", "d4", "cxd4", "Nxd4", "Nf6", "Nc3", "a6"});
+  const book::BookIndex& index = bookIndex();
+  for (auto _ : state) benchmark::DoNotOptimize(book::classifyPosition(input, index));
 }
 BENCHMARK(BM_ClassifyAfterTenPlies)->Unit(benchmark::kMicrosecond);
 

@@ -23,7 +23,7 @@ std::string_view TextStore::keep(std::string_view text) {
   if (text.empty()) return {};
   if (text.size() > room_) {
     const std::size_t size = std::max(kChunkBytes, text.size());
-    std::unique_ptr<void, Free> chunk(std::malloc(size));
+    Block chunk(std::malloc(size));
     if (!chunk) throw std::bad_alloc();
     free_ = static_cast<char*>(chunk.get());
     chunks_.push_back(std::move(chunk));
@@ -36,6 +36,6 @@ std::string_view TextStore::keep(std::string_view text) {
   return {kept, text.size()};
 }
 
-void TextStore::adopt(void* block) { chunks_.emplace_back(block); }
+void TextStore::adopt(Block block) { chunks_.push_back(std::move(block)); }
 
 }  // namespace vevuru::book

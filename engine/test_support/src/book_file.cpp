@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -85,8 +86,8 @@ book::BookLines readBookFile(const std::filesystem::path& path) {
   }
 
   book::BookLines book;
-  // Each key's one copy among the book's keys, by its text.
-  std::unordered_map<std::string, std::string_view> keptKeys;
+  // Each key's one copy among the book's texts.
+  std::unordered_set<std::string_view> keptKeys;
   std::unordered_map<int, std::vector<std::string_view>> keysById;
   {
     Statement positions =
@@ -97,9 +98,10 @@ book::BookLines readBookFile(const std::filesystem::path& path) {
       if (ply < 1) throw BookFileError("position row with ply " + std::to_string(ply));
       std::vector<std::string_view>& keys = keysById[sqlite3_column_int(row, 0)];
       if (keys.size() < static_cast<std::size_t>(ply)) keys.resize(ply);
-      auto [kept, isNew] = keptKeys.try_emplace(textColumn(row, 2));
-      if (isNew) kept->second = book.texts.keep(kept->first);
-      keys[ply - 1] = kept->second;
+      const std::string key = textColumn(row, 2);
+      auto kept = keptKeys.find(key);
+      if (kept == keptKeys.end()) kept = keptKeys.insert(book.texts.keep(key)).first;
+      keys[ply - 1] = *kept;
     });
   }
 

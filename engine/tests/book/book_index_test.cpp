@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lines.hpp"
+#include "test_support/played_input.hpp"
 
 namespace vevuru::book {
 namespace {
@@ -149,7 +150,7 @@ TEST(RealBookIndexTest, PositionKeysListEveryLineThatReachesThem) {
 
   // 1.Nf3 Nf6 2.d4 d5 and 1.d4 Nf6 2.Nf3 d5 meet in one position.
   const auto transposed =
-      book.epdIndex(*testing::playedInput({"Nf3", "Nf6", "d4", "d5"}).positionKey);
+      book.epdIndex(*test_support::playedInput({"Nf3", "Nf6", "d4", "d5"}).positionKey);
   bool viaKnight = false, viaPawn = false;
   for (const EpdIndexEntry& entry : transposed) {
     viaKnight |= entry.line->uci.front() == "g1f3";

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "lines.hpp"
+#include "test_support/played_input.hpp"
 
 namespace vevuru::book {
 namespace {
 
+using test_support::playedInput;
 using testing::availableLines;
 using testing::fixtureBook;
 using testing::fixtureLine;
-using testing::playedInput;
 using testing::realBook;
 using Moves = std::vector<std::string>;
 

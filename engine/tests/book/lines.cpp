@@ -7,15 +7,13 @@
 #include <string_view>
 #include <utility>
 
-#include "chess/replay.hpp"
 #include "test_support/book_file.hpp"
 #include "test_support/name_order.hpp"
 
 namespace vevuru::book::testing {
 namespace {
 
-// The texts of hand-made lines and played moves, kept for the whole test run, so that any index
-// or classification may view them.
+// The texts of hand-made lines, kept for the whole test run, so that any index may view them.
 TextStore& keptTexts() {
   static TextStore texts;
   return texts;
@@ -49,18 +47,6 @@ OpeningLine fixtureLine(int id, std::string family, std::optional<std::string> v
   line.plyCount = static_cast<int>(moves.size());
   line.isMainLine = !line.variation || line.variation->find(',') == std::string::npos;
   return line;
-}
-
-ClassificationInput playedInput(const std::vector<std::string>& san, std::optional<int> openingId,
-                                std::optional<int> variationId) {
-  auto replay = chess::replayLine(san, static_cast<int>(san.size()) - 1);
-  EXPECT_TRUE(replay.ok()) << "the test's moves must be playable";
-  if (!replay.ok()) return {};
-  ClassificationInput input{{}, std::nullopt, openingId, variationId};
-  for (const std::string& move : replay->uciHistory)
-    input.uciHistory.push_back(keptTexts().keep(move));
-  if (!replay->epdHistory.empty()) input.positionKey = keptTexts().keep(replay->epdHistory.back());
-  return input;
 }
 
 std::vector<const OpeningLine*> availableLines(const BookState& state, const BookIndex& book) {

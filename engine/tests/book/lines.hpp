@@ -21,12 +21,6 @@ BookIndex fixtureBook(std::vector<OpeningLine> lines);
 OpeningLine fixtureLine(int id, std::string family, std::optional<std::string> variation,
                         std::vector<std::string> moves);
 
-// The classification input for SAN moves played from the start position. The position key it
-// views stays for the whole test run.
-ClassificationInput playedInput(const std::vector<std::string>& san,
-                                std::optional<int> openingId = std::nullopt,
-                                std::optional<int> variationId = std::nullopt);
-
 // The state's available variations, their runs read as lines of the book.
 std::vector<const OpeningLine*> availableLines(const BookState& state, const BookIndex& book);
 

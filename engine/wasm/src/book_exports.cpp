@@ -4,9 +4,8 @@
 // (book_layout.hpp).
 #include <emscripten/emscripten.h>
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "book/book_index.hpp"
@@ -41,12 +40,12 @@ extern "C" {
 // it at once. Answers the book's number for later calls, the family root lines and the variation
 // order.
 EMSCRIPTEN_KEEPALIVE const char* vevuru_load_book(void* lines, std::size_t length) {
-  std::unique_ptr<void, decltype(&std::free)> block(lines, &std::free);
+  book::TextStore::Block block(lines);
   std::optional<LayoutReader> request = LayoutReader::open(lines, length);
   if (!request) return layoutFailure("TypeError", "The book is shorter than its own columns");
   auto read = wasm::readBookLines(*request);
   if (!read) return layoutFailure("TypeError", read.error());
-  read->texts.adopt(block.release());
+  read->texts.adopt(std::move(block));
   loadedBook = book::buildBookIndex(std::move(read).value());
   loadedBookNumber += 1;
   return wasm::loadedBookAnswer(loadedBookNumber, *loadedBook);

@@ -6,8 +6,8 @@
 // keys), then each line's position keys as places in the list of distinct keys, line after line.
 // The texts: the distinct position keys, each line's family, name and variation (when flagged),
 // then every line's UCI moves, then every line's SAN moves. A key crosses once however many lines
-// reach its position, and each kind of text comes together, so that the page can hand over the
-// keys and the moves, which are plain ASCII, as one text each.
+// reach its position, and each kind of text comes together, so that the page can hand over each
+// kind as one text.
 //
 // A classification: flags (which ids are selected, whether a position key follows), the opening
 // id, the variation id and the number of UCI moves; then the moves and the position key. Only what

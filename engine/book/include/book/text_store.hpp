@@ -11,26 +11,30 @@
 namespace vevuru::book {
 
 class TextStore {
+  struct Free {
+    void operator()(void* block) const { std::free(block); }
+  };
+
  public:
+  // A block from std::malloc, freed with the owner.
+  using Block = std::unique_ptr<void, Free>;
+
   TextStore() = default;
   TextStore(TextStore&& other) noexcept;
   TextStore& operator=(TextStore&& other) noexcept;
 
   // The store's own copy of the text.
   std::string_view keep(std::string_view text);
-  // Takes over a block from std::malloc whose texts are viewed where they stand; the store frees
-  // it. This spares a copy of texts that are in memory already.
-  void adopt(void* block);
+  // Takes over a block whose texts are viewed where they stand. This spares a copy of texts that
+  // are in memory already.
+  void adopt(Block block);
 
  private:
-  struct Free {
-    void operator()(void* block) const { std::free(block); }
-  };
   // Texts are copied into chunks of at least this many bytes, one after another, so that keeping
   // many short texts costs an allocation now and then rather than one each.
   static constexpr std::size_t kChunkBytes = 64 * 1024;
 
-  std::vector<std::unique_ptr<void, Free>> chunks_;
+  std::vector<Block> chunks_;
   char* free_ = nullptr;  // where the last chunk's unused room begins
   std::size_t room_ = 0;
 };
