@@ -19,6 +19,8 @@ MoveTrieNode& owned(const MoveTrieNode* node) { return *const_cast<MoveTrieNode*
 // takes a few allocations instead of two for most of its nodes.
 class TrieBuilder {
  public:
+  // Room for the lines' moves, at most one node and one move for each.
+  explicit TrieBuilder(std::span<const OpeningLine> lines);
   // Enters the line's moves below the root and notes the node where they end.
   void insert(const OpeningLine& line);
   // The trie, with its nodes, their moves and their ending lines in the index's arrays.
@@ -50,6 +52,14 @@ class TrieBuilder {
   std::vector<Edge> edges_;
   std::vector<std::pair<std::uint32_t, const OpeningLine*>> endings_;  // (node, line), load order
 };
+
+TrieBuilder::TrieBuilder(std::span<const OpeningLine> lines) {
+  std::size_t moves = 0;
+  for (const OpeningLine& line : lines) moves += line.uci.size();
+  nodes_.reserve(moves + 1);
+  edges_.reserve(moves);
+  endings_.reserve(lines.size());
+}
 
 std::uint32_t TrieBuilder::edgeOf(const Node& node, std::string_view uci) const {
   if (!node.wide.empty()) {
@@ -207,6 +217,62 @@ void chooseRepresentatives(std::vector<MoveTrieNode>& nodes) {
   }
 }
 
+// The position key slots of the texts that the lines view, by where each text is. The lines that
+// reach one position mostly view one copy of its key, so a copy's text is hashed once, when it is
+// first met, and every later view of it is found by its place alone. Open addressing in one array,
+// since a node per copy would cost about as much as the hashing saved.
+class SlotsByCopy {
+ public:
+  // The slot of the view's copy, or kNone when this copy has not been met.
+  std::uint32_t find(std::string_view key) const {
+    if (entries_.empty()) return kNone;
+    for (std::size_t k = home(key.data());; k = (k + 1) & mask()) {
+      const Entry& entry = entries_[k];
+      if (entry.data == nullptr) return kNone;
+      if (entry.data == key.data() && entry.size == key.size()) return entry.slot;
+    }
+  }
+
+  void note(std::string_view key, std::uint32_t slot) {
+    if (2 * (used_ + 1) > entries_.size()) grow();
+    place({key.data(), key.size(), slot});
+    used_ += 1;
+  }
+
+ private:
+  struct Entry {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    std::uint32_t slot = kNone;
+  };
+
+  std::size_t mask() const { return entries_.size() - 1; }
+  // Copies sit a few bytes apart, so the place is spread over the table by a multiplicative hash.
+  std::size_t home(const char* data) const {
+    const std::uint64_t place = reinterpret_cast<std::uintptr_t>(data);
+    return static_cast<std::size_t>(place * 0x9E3779B97F4A7C15ULL >> 32) & mask();
+  }
+
+  void place(const Entry& entry) {
+    std::size_t k = home(entry.data);
+    while (entries_[k].data != nullptr) k = (k + 1) & mask();
+    entries_[k] = entry;
+  }
+
+  // Twice as large, and never more than half full.
+  void grow() {
+    std::vector<Entry> old = std::exchange(
+        entries_, std::vector<Entry>(std::max<std::size_t>(kFirstSize, 2 * entries_.size())));
+    for (const Entry& entry : old) {
+      if (entry.data != nullptr) place(entry);
+    }
+  }
+
+  static constexpr std::size_t kFirstSize = 1024;  // a power of two, as every size after it
+  std::vector<Entry> entries_;
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
 void BookIndex::indexPositions() {
@@ -217,13 +283,19 @@ void BookIndex::indexPositions() {
   std::vector<std::uint32_t> slotOfKey;
   slotOfKey.reserve(keyCount);
   std::vector<std::uint32_t> entriesPerSlot;
+  SlotsByCopy slotsByCopy;
   for (const OpeningLine& line : lines_) {
     for (std::string_view key : line.epdPerPly) {
-      auto [entry, isNew] =
-          epdSlots_.try_emplace(key, static_cast<std::uint32_t>(entriesPerSlot.size()));
-      if (isNew) entriesPerSlot.push_back(0);
-      entriesPerSlot[entry->second] += 1;
-      slotOfKey.push_back(entry->second);
+      std::uint32_t slot = slotsByCopy.find(key);
+      if (slot == kNone) {
+        auto [entry, isNew] =
+            epdSlots_.try_emplace(key, static_cast<std::uint32_t>(entriesPerSlot.size()));
+        if (isNew) entriesPerSlot.push_back(0);
+        slot = entry->second;
+        slotsByCopy.note(key, slot);
+      }
+      entriesPerSlot[slot] += 1;
+      slotOfKey.push_back(slot);
     }
   }
 
@@ -248,7 +320,7 @@ BookIndex buildBookIndex(BookLines book) {
   index.texts_ = std::move(book.texts);
   index.byId_.reserve(index.lines_.size());
 
-  TrieBuilder trie;
+  TrieBuilder trie(index.lines_);
   for (const OpeningLine& line : index.lines_) {
     index.byId_.emplace_back(line.id, &line);
     trie.insert(line);

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lines.hpp"
@@ -107,6 +108,29 @@ TEST(BookIndexTest, IndexesPositionKeysInLoadOrderAndPlyOrder) {
   EXPECT_EQ(shared[1].ply, 3);
   EXPECT_EQ(index.epdKeyCount(), 4u);
   EXPECT_TRUE(index.epdIndex("c2c4").empty());
+}
+
+TEST(BookIndexTest, TellsPositionKeysApartByTextWhateverCopyTheyView) {
+  // Lines view one copy of a key, a second copy of the same text, and the first bytes of a copy,
+  // which start where that copy does.
+  const std::string copy = "shared key";
+  const std::string secondCopy = copy;
+  const std::string_view key = copy;
+  OpeningLine a = fixtureLine(1, "A", std::nullopt, {"e2e4", "e7e5"});
+  OpeningLine b = fixtureLine(2, "B", std::nullopt, {"d2d4", "d7d5"});
+  a.epdPerPly = {key, key.substr(0, 6)};
+  b.epdPerPly = {secondCopy, key};
+  const BookIndex index = fixtureBook({a, b});
+  EXPECT_EQ(index.epdKeyCount(), 2u);
+  const auto shared = index.epdIndex("shared key");
+  ASSERT_EQ(shared.size(), 3u);
+  EXPECT_EQ(std::make_pair(shared[0].line->id, shared[0].ply), std::make_pair(1, 1));
+  EXPECT_EQ(std::make_pair(shared[1].line->id, shared[1].ply), std::make_pair(2, 1));
+  EXPECT_EQ(std::make_pair(shared[2].line->id, shared[2].ply), std::make_pair(2, 2));
+  const auto prefix = index.epdIndex("shared");
+  ASSERT_EQ(prefix.size(), 1u);
+  EXPECT_EQ(prefix[0].line->id, 1);
+  EXPECT_EQ(prefix[0].ply, 2);
 }
 
 // The figures of the shipped book.
