@@ -13,4 +13,4 @@ export const linesQuery = `SELECT json_group_array(json_array(${lineColumns.join
 
 /** Three lists with one entry per position, from the same rows in the same order: line ids, plies, keys. */
 export const positionsQuery =
-  "SELECT group_concat(opening_id, ' '), group_concat(ply, ' '), group_concat(epd, char(10)) FROM opening_positions"
+  'SELECT json_group_array(opening_id), json_group_array(ply), group_concat(epd, char(10)) FROM opening_positions'

@@ -215,7 +215,7 @@ describe('loading', () => {
 /**
  * A small book with the shapes the rules are about: aliases mixed with non-text items, malformed
  * or not an array, moves with stray whitespace, a line without position rows, position rows out of
- * order. `change` is a statement run on it before it is exported.
+ * order and parted by another line's. `change` is a statement run on it before it is exported.
  */
 async function fixtureBook(change = ''): Promise<Uint8Array<ArrayBuffer>> {
   const sqlite = await initSqlJs({ locateFile: () => builtBookSources.sqlWasm })
@@ -233,8 +233,8 @@ async function fixtureBook(change = ''): Promise<Uint8Array<ArrayBuffer>> {
       (3, 'A00', 'Amar Opening', 'Amar Opening', NULL, 'not json', 'Nh3', 'g1h3', NULL, 'test', 1, 'b', 1),
       (4, 'A00', 'Amar Opening', 'Amar Opening', NULL, '"text"', 'Nh3', 'g1h3', NULL, 'test', 1, 'b', 1);
     INSERT INTO opening_positions VALUES
-      (1, 3, 'Nf3', 'g1f3', 'key 3'), (1, 1, 'e4', 'e2e4', 'key 1'), (1, 2, 'e5', 'e7e5', 'key 2'),
-      (3, 1, 'Nh3', 'g1h3', 'key');
+      (1, 3, 'Nf3', 'g1f3', 'key 3'), (3, 1, 'Nh3', 'g1h3', 'key'), (1, 1, 'e4', 'e2e4', 'key 1'),
+      (1, 2, 'e5', 'e7e5', 'key 2');
   `)
   if (change) database.run(change)
   const bytes = new Uint8Array(database.export())

@@ -92,20 +92,25 @@ function readLines(database: Database): OpeningLine[] {
 /** Each line's position keys in ply order. */
 function readPositionKeys(database: Database): Map<number, string[]> {
   const [idList, plyList, keyList] = readRow(database, positionsQuery)
-  const split = (value: SqlValue | undefined, separator: string) =>
-    value === null || value === undefined ? [] : String(value).split(separator)
-  const [openingIds, plies, keys] = [split(idList, ' '), split(plyList, ' '), split(keyList, '\n')]
+  const openingIds = JSON.parse(String(idList)) as number[]
+  const plies = JSON.parse(String(plyList)) as number[]
+  const keys = keyList === null || keyList === undefined ? [] : String(keyList).split('\n')
   // A key is one line of its list, so a line break inside a key would shift every key after it.
   if (plies.length !== openingIds.length || keys.length !== openingIds.length) {
     throw new Error('The opening book is damaged: a position key holds a line break.')
   }
   const keysById = new Map<number, string[]>()
-  openingIds.forEach((openingId, k) => {
-    const id = Number(openingId)
-    let lineKeys = keysById.get(id)
-    if (!lineKeys) keysById.set(id, (lineKeys = []))
-    lineKeys[Number(plies[k]) - 1] = keys[k]!
-  })
+  // A line's positions come together, so its list is looked up once for all of them.
+  let id = NaN
+  let lineKeys: string[] = []
+  for (let k = 0; k < keys.length; k += 1) {
+    if (openingIds[k] !== id) {
+      id = openingIds[k]!
+      lineKeys = keysById.get(id) ?? []
+      keysById.set(id, lineKeys)
+    }
+    lineKeys[plies[k]! - 1] = keys[k]!
+  }
   return keysById
 }
 
@@ -122,6 +127,7 @@ function readRow(database: Database, sql: string): SqlValue[] {
 
 /** The aliases column holds a JSON array of names; anything else reads as no aliases. */
 function parseAliases(value: unknown): string[] {
+  if (value === '[]') return []
   try {
     const parsed: unknown = JSON.parse(String(value))
     return Array.isArray(parsed) ? parsed.filter((item): item is string => typeof item === 'string') : []
@@ -131,9 +137,15 @@ function parseAliases(value: unknown): string[] {
 }
 
 function splitMoves(value: unknown): string[] {
-  const text = String(value ?? '').trim()
-  return text === '' ? [] : text.split(/\s+/)
+  const text = String(value ?? '')
+  // Moves as the book builder writes them, one blank apart, split far faster at the blank alone.
+  if (!irregularBlanks.test(text)) return text === '' ? [] : text.split(' ')
+  const trimmed = text.trim()
+  return trimmed === '' ? [] : trimmed.split(/\s+/)
 }
+
+// Any white space but a single blank between two moves.
+const irregularBlanks = /[^\S ]|^ | $| {2}/
 
 const isFamilyNamed = (line: OpeningLine) => line.name === line.family
 
@@ -148,14 +160,8 @@ interface SearchKey {
 
 function createRepository(lines: readonly OpeningLine[]): OpeningRepository {
   const byId = new Map(lines.map((line) => [line.id, line]))
-  const searchKeys: SearchKey[] = lines.map((line) => {
-    const [eco, name, family] = [line.eco, line.name, line.family].map((text) => text.toLowerCase()) as [
-      string,
-      string,
-      string,
-    ]
-    return { line, eco, name, family, text: `${name} ${line.aliases.join(' ').toLowerCase()} ${eco}` }
-  })
+  // Made at the first search rather than with the repository, which start-up waits for.
+  let searchKeys: SearchKey[] | undefined
 
   function search(query: string, limit = 50): OpeningLine[] {
     const q = query.trim().toLowerCase()
@@ -163,6 +169,7 @@ function createRepository(lines: readonly OpeningLine[]): OpeningRepository {
     const words = q.split(/\s+/)
     const rank = (key: SearchKey) =>
       key.eco === q ? 0 : key.name.startsWith(q) ? 1 : key.family.startsWith(q) ? 2 : 3
+    searchKeys ??= lines.map(searchKeyOf)
     return searchKeys
       .filter((key) => words.every((word) => key.text.includes(word)))
       .map((key) => ({ line: key.line, rank: rank(key) }))
@@ -220,6 +227,15 @@ function createRepository(lines: readonly OpeningLine[]): OpeningRepository {
     getRecommended: async (n) => getRecommended(n),
     getVariationsForOpening: async (id) => getVariationsForOpening(id),
   }
+}
+
+function searchKeyOf(line: OpeningLine): SearchKey {
+  const [eco, name, family] = [line.eco, line.name, line.family].map((text) => text.toLowerCase()) as [
+    string,
+    string,
+    string,
+  ]
+  return { line, eco, name, family, text: `${name} ${line.aliases.join(' ').toLowerCase()} ${eco}` }
 }
 
 /** A family-named line beats one that is not; otherwise strictly fewer plies win. */
