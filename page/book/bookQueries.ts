@@ -11,6 +11,9 @@ export const lineColumns = openingsColumns.filter((column) => column.read).map((
 /** One JSON array of every line, each an array of the line's columns. */
 export const linesQuery = `SELECT json_group_array(json_array(${lineColumns.join(', ')})) FROM openings`
 
-/** Three lists with one entry per position, from the same rows in the same order: line ids, plies, keys. */
+/**
+ * Three lists with one entry per position, from the same rows in the same order: the line ids and
+ * the plies as JSON arrays, the keys one per line of text.
+ */
 export const positionsQuery =
   'SELECT json_group_array(opening_id), json_group_array(ply), group_concat(epd, char(10)) FROM opening_positions'

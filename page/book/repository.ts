@@ -136,6 +136,9 @@ function parseAliases(value: unknown): string[] {
   }
 }
 
+// Any white space but a single blank between two moves.
+const irregularBlanks = /[^\S ]|^ | $| {2}/
+
 function splitMoves(value: unknown): string[] {
   const text = String(value ?? '')
   // Moves as the book builder writes them, one blank apart, split far faster at the blank alone.
@@ -143,9 +146,6 @@ function splitMoves(value: unknown): string[] {
   const trimmed = text.trim()
   return trimmed === '' ? [] : trimmed.split(/\s+/)
 }
-
-// Any white space but a single blank between two moves.
-const irregularBlanks = /[^\S ]|^ | $| {2}/
 
 const isFamilyNamed = (line: OpeningLine) => line.name === line.family
 

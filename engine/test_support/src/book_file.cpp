@@ -49,11 +49,12 @@ void forEachRow(sqlite3* database, const Statement& statement, OnRow onRow) {
   }
 }
 
-std::string textColumn(sqlite3_stmt* row, int column) {
+// The row's text, valid until the row steps on; every caller keeps it in the book's store at once.
+std::string_view textColumn(sqlite3_stmt* row, int column) {
   const unsigned char* text = sqlite3_column_text(row, column);
-  return text ? std::string(reinterpret_cast<const char*>(text),
-                            static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
-              : std::string();
+  return text ? std::string_view(reinterpret_cast<const char*>(text),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+              : std::string_view();
 }
 
 bool isBlank(char c) {
@@ -98,7 +99,7 @@ book::BookLines readBookFile(const std::filesystem::path& path) {
       if (ply < 1) throw BookFileError("position row with ply " + std::to_string(ply));
       std::vector<std::string_view>& keys = keysById[sqlite3_column_int(row, 0)];
       if (keys.size() < static_cast<std::size_t>(ply)) keys.resize(ply);
-      const std::string key = textColumn(row, 2);
+      const std::string_view key = textColumn(row, 2);
       auto kept = keptKeys.find(key);
       if (kept == keptKeys.end()) kept = keptKeys.insert(book.texts.keep(key)).first;
       keys[ply - 1] = *kept;

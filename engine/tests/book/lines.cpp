@@ -11,15 +11,6 @@
 #include "test_support/name_order.hpp"
 
 namespace vevuru::book::testing {
-namespace {
-
-// The texts of hand-made lines, kept for the whole test run, so that any index may view them.
-TextStore& keptTexts() {
-  static TextStore texts;
-  return texts;
-}
-
-}  // namespace
 
 const BookIndex& realBook() {
   static const BookIndex book = [] {
@@ -36,7 +27,8 @@ BookIndex fixtureBook(std::vector<OpeningLine> lines) {
 
 OpeningLine fixtureLine(int id, std::string family, std::optional<std::string> variation,
                         std::vector<std::string> moves) {
-  TextStore& texts = keptTexts();
+  // The texts of hand-made lines are kept for the whole test run, so that any index may view them.
+  static TextStore texts;
   OpeningLine line;
   line.id = id;
   line.name = texts.keep(variation ? family + ": " + *variation : family);
