@@ -32,8 +32,12 @@ std::vector<std::string> movesFromText(const std::string& text) {
 }  // namespace
 
 AccountStore::AccountStore(const std::filesystem::path& file,
-                           std::chrono::seconds accessTokenLifetime)
-    : db_(file), readers_(file), accessTokenLifetime_(accessTokenLifetime) {
+                           std::chrono::seconds accessTokenLifetime,
+                           std::chrono::seconds refreshGrace)
+    : db_(file),
+      readers_(file),
+      accessTokenLifetime_(accessTokenLifetime),
+      refreshGrace_(refreshGrace) {
   migrate(db_);
 }
 
@@ -110,34 +114,52 @@ Session AccountStore::openSession(const std::string& userId) {
   return session;
 }
 
+void AccountStore::spend(const std::string& digest, const std::string& successor, Millis now) {
+  // A token spent again within its grace keeps the time of its first rotation: the grace does not
+  // grow with each repeat.
+  db_.prepare(
+         "UPDATE refresh_tokens SET spent_at = COALESCE(spent_at, ?2), replaced_by = ?3 "
+         "WHERE digest = ?1")
+      .bind(digest, now, successor)
+      .run();
+}
+
 TokenPair AccountStore::refresh(std::string_view refreshToken) {
   std::lock_guard lock(writeMutex_);
   Transaction transaction(db_);
   const Millis now = nowMillis();
+  const std::string digest = tokenDigest(refreshToken);
   auto row = db_.prepare(
-                    "SELECT t.session_id, t.expires_at, t.spent_at IS NOT NULL, "
-                    "s.revoked_at IS NOT NULL FROM refresh_tokens t "
-                    "JOIN sessions s ON s.id = t.session_id WHERE t.digest = ?1")
-                 .bind(tokenDigest(refreshToken));
+                    "SELECT t.session_id, t.expires_at, t.spent_at, s.revoked_at IS NOT NULL, "
+                    "n.spent_at IS NULL AND n.expires_at > ?2, t.replaced_by FROM refresh_tokens t "
+                    "JOIN sessions s ON s.id = t.session_id "
+                    "LEFT JOIN refresh_tokens n ON n.digest = t.replaced_by WHERE t.digest = ?1")
+                 .bind(digest, now);
   if (!row.next()) throw sessionEnded();
   const std::string sessionId = row.text(0);
   const bool expired = row.integer(1) <= now;
-  const bool spent = row.integer(2) != 0;
+  const std::optional<Millis> spentAt = row.optionalInteger(2);
   const bool revoked = row.integer(3) != 0;
+  const bool successorUnused = row.integer(4) != 0;
   if (revoked || expired) throw sessionEnded();
-  if (spent) {
-    // A spent token offered again was copied: end the session for both holders.
-    endSession(sessionId, now);
-    transaction.commit();
-    throw unauthorized("refresh_token_reused", "Your session has ended. Please sign in again.");
+  if (spentAt) {
+    if (now - *spentAt > refreshGrace_.count() || !successorUnused) {
+      // A spent token offered again was copied: end the session for both holders.
+      endSession(sessionId, now);
+      transaction.commit();
+      throw unauthorized("refresh_token_reused", "Your session has ended. Please sign in again.");
+    }
+    // The pair this token was spent for never reached its holder. It dies unused, and offering
+    // its refresh token later ends the session like any spent token without a live successor.
+    db_.prepare("UPDATE refresh_tokens SET spent_at = ?2 WHERE digest = ?1")
+        .bind(row.text(5), now)
+        .run();
   }
-  db_.prepare("UPDATE refresh_tokens SET spent_at = ?2 WHERE digest = ?1")
-      .bind(tokenDigest(refreshToken), now)
-      .run();
   db_.prepare("DELETE FROM access_tokens WHERE session_id = ?1 AND expires_at <= ?2")
       .bind(sessionId, now)
       .run();
   TokenPair tokens = issueTokens(sessionId, now);
+  spend(digest, tokenDigest(tokens.refreshToken), now);
   transaction.commit();
   return tokens;
 }

@@ -49,6 +49,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--access-ttl") {
       options.accessTokenLifetime =
           std::chrono::seconds(parseNumber(value, 1, 24 * 60 * 60, "--access-ttl"));
+    } else if (name == "--refresh-grace") {
+      options.refreshGrace = std::chrono::seconds(parseNumber(value, 0, 300, "--refresh-grace"));
     } else {
       throw std::invalid_argument("unknown option " + name);
     }

@@ -9,7 +9,7 @@ namespace {
 
 // Version N of the layout is reached by running step N - 1 on version N - 1. Steps are never
 // edited once released; a change is a new step.
-constexpr std::array<const char*, 1> kSteps = {
+constexpr std::array<const char*, 2> kSteps = {
     R"sql(
 CREATE TABLE users (
   id TEXT PRIMARY KEY,
@@ -86,6 +86,8 @@ CREATE TABLE custom_openings (
 );
 CREATE INDEX custom_openings_user ON custom_openings(user_id, seq);
 )sql",
+    // The token a spent refresh token was exchanged for, by its digest.
+    "ALTER TABLE refresh_tokens ADD COLUMN replaced_by TEXT;",
 };
 
 std::int64_t userVersion(Database& db) {

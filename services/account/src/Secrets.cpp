@@ -2,9 +2,7 @@
 
 #include <sodium.h>
 
-#include <semaphore>
 #include <stdexcept>
-#include <thread>
 
 namespace vevuru::account {
 namespace {
@@ -13,20 +11,6 @@ namespace {
 // "interactive" 64 MiB take half a second per sign-in on a small server.
 constexpr unsigned long long kHashPasses = 2;
 constexpr std::size_t kHashMemoryBytes = 19 * 1024 * 1024;
-
-// A burst of sign-ins must not take more memory than one hash per processor.
-std::counting_semaphore<>& hashingSlots() {
-  static std::counting_semaphore<> slots(std::max(1u, std::thread::hardware_concurrency()));
-  return slots;
-}
-
-class HashingSlot {
- public:
-  HashingSlot() { hashingSlots().acquire(); }
-  ~HashingSlot() { hashingSlots().release(); }
-  HashingSlot(const HashingSlot&) = delete;
-  HashingSlot& operator=(const HashingSlot&) = delete;
-};
 
 }  // namespace
 
@@ -65,7 +49,6 @@ std::string tokenDigest(std::string_view token) {
 }
 
 std::string hashPassword(std::string_view password) {
-  HashingSlot slot;
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str_alg(hash, password.data(), password.size(), kHashPasses, kHashMemoryBytes,
                             crypto_pwhash_ALG_ARGON2ID13) != 0) {
@@ -75,7 +58,6 @@ std::string hashPassword(std::string_view password) {
 }
 
 bool passwordMatches(std::string_view hash, std::string_view password) {
-  HashingSlot slot;
   const std::string terminated(hash);
   return crypto_pwhash_str_verify(terminated.c_str(), password.data(), password.size()) == 0;
 }

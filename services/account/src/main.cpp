@@ -1,6 +1,7 @@
 // vevuru-account-service: serves the account API until SIGTERM or SIGINT.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <iostream>
 #include <thread>
@@ -8,6 +9,19 @@
 #include "account/Options.hpp"
 #include "account/Secrets.hpp"
 #include "account/Service.hpp"
+
+namespace {
+
+// Every open connection holds a descriptor: as many as the system lets this process have.
+void raiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace vevuru::account;
@@ -26,6 +40,7 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  raiseOpenFileLimit();
   try {
     initSecrets();
     AccountService service(options);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ApiClient.hpp"
+#include "RawHttp.hpp"
 #include "ServiceProcess.hpp"
 #include "TempDir.hpp"
 
@@ -28,6 +29,16 @@ std::vector<std::string> lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) list.push_back(line);
   return list;
+}
+
+// The outbox's lines once it holds `count` of them: links are written after the request that
+// asked for them is answered.
+std::vector<std::string> mailed(const std::filesystem::path& outbox, std::size_t count) {
+  std::vector<std::string> messages;
+  for (int wait = 0; wait < 100 && (messages = lines(readFile(outbox))).size() < count; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return messages;
 }
 
 ApiReply refresh(ApiClient& api, const std::string& refreshToken) {
@@ -53,7 +64,7 @@ TEST(SessionTest, AnAccessTokenExpiresAndARefreshRenewsIt) {
 
 TEST(SessionTest, RefreshRotatesAndASpentTokenEndsTheWholeSession) {
   TempDir data;
-  ServiceProcess service(data.path());
+  ServiceProcess service(data.path(), {"--refresh-grace", "0"});
   ApiClient api(service.url());
   const std::string email = uniqueEmail();
   const SignedIn first = api.signUp(email);
@@ -85,6 +96,49 @@ TEST(SessionTest, RefreshRotatesAndASpentTokenEndsTheWholeSession) {
   for (const Case& c : cases) EXPECT_EQ(c.reply.status, c.status) << c.name;
 }
 
+TEST(SessionTest, ARefreshTokenBackWithinTheGraceGetsAPairInPlaceOfALostOne) {
+  constexpr auto kGrace = std::chrono::seconds(3);
+  TempDir data;
+  ServiceProcess service(data.path(), {"--refresh-grace", std::to_string(kGrace.count())});
+  ApiClient api(service.url());
+  struct Case {
+    const char* name;
+    bool successorUsed;  // the pair of the first refresh was used before the token came back
+    bool late;           // the token comes back after the grace
+    int status;          // of the token coming back
+  };
+  const std::vector<Case> cases = {
+      {"the answer was lost", false, false, 200},
+      {"back after the grace", false, true, 401},
+      {"back after its successor was used", true, false, 401},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SignedIn session = api.signUp(uniqueEmail());
+    const ApiReply first = refresh(api, session.refreshToken);
+    ASSERT_EQ(first.status, 200);
+    const std::string lostRefresh = first.body.at("refreshToken");
+    std::string newest = lostRefresh;
+    if (c.successorUsed) newest = refresh(api, lostRefresh).body.at("refreshToken");
+    if (c.late) std::this_thread::sleep_for(kGrace + std::chrono::milliseconds(500));
+
+    const ApiReply back = refresh(api, session.refreshToken);
+    EXPECT_EQ(back.status, c.status) << back.body.dump();
+    if (back.status == 200) {
+      const std::string access = back.body.at("accessToken");
+      EXPECT_EQ(api.get("/auth/me", access).status, 200);
+      const ApiReply renewed = refresh(api, back.body.at("refreshToken"));
+      ASSERT_EQ(renewed.status, 200) << "the session goes on";
+      // Whoever offers the pair that was replaced holds a copy: the session ends.
+      EXPECT_EQ(refresh(api, lostRefresh).code(), "refresh_token_reused");
+      EXPECT_EQ(refresh(api, renewed.body.at("refreshToken")).status, 401);
+    } else {
+      EXPECT_EQ(back.code(), "refresh_token_reused");
+      EXPECT_EQ(refresh(api, newest).status, 401) << "the whole session ended";
+    }
+  }
+}
+
 TEST(SessionTest, SignOutEndsOnlyItsOwnSession) {
   TempDir data;
   ServiceProcess service(data.path());
@@ -110,10 +164,11 @@ TEST(SessionTest, APasswordIsResetOnceThroughTheLinkInTheOutbox) {
   const std::filesystem::path outbox = data.path() / "outbox.txt";
 
   EXPECT_EQ(api.post("/auth/forgot-password", {{"email", uniqueEmail()}}).status, 204);
-  EXPECT_FALSE(std::filesystem::exists(outbox)) << "no message for an unknown address";
   ASSERT_EQ(api.post("/auth/forgot-password", {{"email", email}}).status, 204);
   ASSERT_EQ(api.post("/auth/forgot-password", {{"email", email}}).status, 204);
-  const std::vector<std::string> messages = lines(readFile(outbox));
+  // Links are written in the order they were asked for: once the later two are in, the unknown
+  // address's request is done and wrote nothing.
+  const std::vector<std::string> messages = mailed(outbox, 2);
   ASSERT_EQ(messages.size(), 2u);
   const std::string prefix = email + " " + pageUrl + "?reset_token=";
   for (const std::string& message : messages) ASSERT_TRUE(message.starts_with(prefix)) << message;
@@ -142,7 +197,7 @@ TEST(SessionTest, APasswordIsResetOnceThroughTheLinkInTheOutbox) {
   for (const Case& c : cases) EXPECT_EQ(c.reply.status, c.status) << c.name;
 }
 
-TEST(SessionTest, SignInAndResetRequestsAreLimitedPerAddress) {
+TEST(SessionTest, SignInSignUpAndResetRequestsAreLimitedPerAddress) {
   TempDir data;
   ServiceProcess service(data.path());
   ApiClient api(service.url());
@@ -150,15 +205,21 @@ TEST(SessionTest, SignInAndResetRequestsAreLimitedPerAddress) {
     const char* name;
     const char* path;
     std::size_t admitted;
-    int status;  // of an admitted request
+    int status;       // of an admitted request
+    int otherStatus;  // of a request for another address
     json (*body)(const std::string& email);
   };
   const std::vector<Case> cases = {
-      {"sign-in", "/auth/login", 20, 401,
+      {"sign-in", "/auth/login", 20, 401, 401,
        [](const std::string& email) {
          return json{{"email", email}, {"password", "wrong horse"}};
        }},
-      {"reset link", "/auth/forgot-password", 5, 204,
+      // The account's own sign-up was the first of its address's 20.
+      {"sign-up", "/auth/register", 19, 409, 201,
+       [](const std::string& email) {
+         return json{{"email", email}, {"password", "long enough"}, {"displayName", "X"}};
+       }},
+      {"reset link", "/auth/forgot-password", 5, 204, 204,
        [](const std::string& email) {
          return json{{"email", email}};
        }},
@@ -175,8 +236,36 @@ TEST(SessionTest, SignInAndResetRequestsAreLimitedPerAddress) {
     EXPECT_EQ(refused.code(), "too_many_requests");
     EXPECT_EQ(api.post(c.path, c.body("PLAYER" + email.substr(6))).status, 429)
         << "the same address in capitals";
-    EXPECT_EQ(api.post(c.path, c.body(uniqueEmail())).status, c.status)
+    EXPECT_EQ(api.post(c.path, c.body(uniqueEmail())).status, c.otherStatus)
         << "another address is not limited";
+  }
+}
+
+TEST(SessionTest, AResetLinkRequestIsAnsweredAlikeForEveryAddress) {
+  TempDir data;
+  ServiceProcess service(data.path(), {}, data.path() / "service.log");
+  ApiClient api(service.url());
+  const std::string known = uniqueEmail();
+  api.signUp(known);
+  const auto answer = [&](const std::string& email) {
+    RawConnection connection(service.url());
+    connection.send(requestText("POST", "/auth/forgot-password", json{{"email", email}}.dump()));
+    const std::optional<RawAnswer> reply = connection.receive();
+    return reply ? textOf(*reply) : "";
+  };
+  struct Case {
+    const char* name;
+    bool outboxBroken;  // a write that fails, as on a full disk
+  };
+  for (const Case& c : {Case{"as usual", false}, Case{"the outbox cannot be written", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.outboxBroken) {
+      std::filesystem::remove(data.path() / "outbox.txt");
+      std::filesystem::create_directory(data.path() / "outbox.txt");
+    }
+    const std::string knownAnswer = answer(known);
+    EXPECT_TRUE(knownAnswer.starts_with("HTTP/1.1 204 ")) << knownAnswer;
+    EXPECT_EQ(answer(uniqueEmail()), knownAnswer) << "the same bytes";
   }
 }
 
@@ -191,7 +280,7 @@ TEST(SessionTest, TheLogNamesNoSecret) {
     const SignedIn session = api.signUp(email);
     const ApiReply rotated = refresh(api, session.refreshToken);
     api.post("/auth/forgot-password", {{"email", email}});
-    const std::string link = readFile(data.path() / "outbox.txt");
+    const std::string link = mailed(data.path() / "outbox.txt", 1).at(0);
     const std::string token = link.substr(link.find("reset_token=") + 12, 43);
     api.post("/auth/reset-password", {{"token", token}, {"password", "battery staple"}});
     api.get("/auth/me?token=" + session.accessToken, "");

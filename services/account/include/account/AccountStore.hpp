@@ -40,13 +40,16 @@ struct ResetGrant {
 
 class AccountStore {
  public:
-  AccountStore(const std::filesystem::path& file, std::chrono::seconds accessTokenLifetime);
+  AccountStore(const std::filesystem::path& file, std::chrono::seconds accessTokenLifetime,
+               std::chrono::seconds refreshGrace);
 
   // Fails with 409 "email_taken" when the address is in use.
   Session createUser(const Registration& registration, const std::string& passwordHash);
   std::optional<Credentials> credentials(std::string_view email);
   Session openSession(const std::string& userId);
-  // Spends the refresh token for a new pair. A token spent before revokes its whole session.
+  // Spends the refresh token for a new pair. A token spent before revokes its whole session,
+  // unless it comes back within the grace after its rotation while the pair it was spent for is
+  // still unused: the answer that carried that pair was lost, and a new pair takes its place.
   TokenPair refresh(std::string_view refreshToken);
   // Ends the session of the token; an unknown token changes nothing.
   void closeSession(std::string_view refreshToken);
@@ -79,6 +82,9 @@ class AccountStore {
 
  private:
   TokenPair issueTokens(const std::string& sessionId, Millis now);
+  // Marks the refresh token (by its digest) spent for the pair whose refresh token has the
+  // digest `successor`.
+  void spend(const std::string& digest, const std::string& successor, Millis now);
   // A new session of the user with its first token pair.
   Session startSession(const std::string& userId, Millis now);
   // Revokes the session and drops its access tokens.
@@ -97,6 +103,7 @@ class AccountStore {
   Database db_;  // the one connection that writes
   ReadConnections readers_;
   std::chrono::milliseconds accessTokenLifetime_;
+  std::chrono::milliseconds refreshGrace_;
 };
 
 }  // namespace vevuru::account

@@ -46,6 +46,7 @@ class Statement {
   std::string text(int column) const;
   std::optional<std::string> optionalText(int column) const;
   std::int64_t integer(int column) const;
+  std::optional<std::int64_t> optionalInteger(int column) const;
 
  private:
   friend class Database;

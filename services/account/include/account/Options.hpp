@@ -22,11 +22,14 @@ struct Options {
   std::vector<std::string> origins;
   std::string pageUrl = "vevuru://localhost/index.html";
   std::chrono::seconds accessTokenLifetime{900};
+  // How long after its rotation a refresh token may come back for a pair whose answer was lost.
+  std::chrono::seconds refreshGrace{30};
 };
 
 inline constexpr const char* kUsage =
     "usage: vevuru-account-service --listen HOST:PORT --data DIR [--tls-cert FILE --tls-key FILE]\n"
-    "                              [--origin ORIGIN]... [--page-url URL] [--access-ttl SECONDS]\n";
+    "                              [--origin ORIGIN]... [--page-url URL] [--access-ttl SECONDS]\n"
+    "                              [--refresh-grace SECONDS]\n";
 
 // Throws std::invalid_argument with a one-line reason.
 Options parseOptions(const std::vector<std::string>& arguments);

@@ -1,5 +1,5 @@
 // A request that cannot be served: the HTTP status and the `{error, code}` body it is answered
-// with.
+// with, and for a refusal that passes the seconds after which the client may try again.
 #pragma once
 
 #include <stdexcept>
@@ -9,15 +9,21 @@ namespace vevuru::account {
 
 class RequestFailure : public std::runtime_error {
  public:
-  RequestFailure(int status, std::string code, const std::string& sentence)
-      : std::runtime_error(sentence), status_(status), code_(std::move(code)) {}
+  RequestFailure(int status, std::string code, const std::string& sentence,
+                 int retryAfterSeconds = 0)
+      : std::runtime_error(sentence),
+        status_(status),
+        code_(std::move(code)),
+        retryAfterSeconds_(retryAfterSeconds) {}
 
   int status() const { return status_; }
   const std::string& code() const { return code_; }
+  int retryAfterSeconds() const { return retryAfterSeconds_; }  // 0: no advice
 
  private:
   int status_;
   std::string code_;
+  int retryAfterSeconds_;
 };
 
 // The common kinds, so that every caller words them alike.

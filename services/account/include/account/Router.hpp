@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include "account/Http.hpp"
 
 namespace vevuru::account {
 
 struct Call {
-  const httplib::Request& request;
+  const HttpRequest& request;
+  const std::string& client;  // the address the request came from
   std::string pathParameter;  // the route's one captured path segment, if it has one
   nlohmann::json body;        // the JSON object of a POST or PATCH
   std::string userId;         // the bearer's user, on bearer routes
@@ -25,7 +27,9 @@ struct Reply {
 
 class Router {
  public:
-  using Handler = std::function<Reply(Call&)>;
+  // A handler runs on the connection's thread; what blocks (a commit, a password hash) it awaits
+  // on a pool of its own.
+  using Handler = std::function<Task<Reply>(Call&)>;
   // Gives the user id of a live access token, or throws a 401 RequestFailure.
   using Authenticator = std::function<std::string(std::string_view accessToken)>;
 
@@ -37,11 +41,12 @@ class Router {
   // single segment and is handed to the handler.
   void add(std::string method, std::string path, Access access, Handler handler);
 
-  // Serves any request of any method.
-  void serve(const httplib::Request& request, httplib::Response& response) const;
-  // Gives an error the HTTP library answered by itself (a body over the cap, a malformed
-  // request) the JSON body and the CORS grant of every other answer.
-  void completeLibraryError(const httplib::Request& request, httplib::Response& response) const;
+  // Answers any request of any method.
+  Task<HttpResponse> serve(const HttpRequest& request, const std::string& client) const;
+  // The answer to a request that the server refuses before it is routed (unreadable, too large,
+  // too slow), with the JSON body and, when its head was read, the CORS grant of every other
+  // answer.
+  HttpResponse refusal(http::status status, const HttpRequest* request) const;
 
  private:
   struct Route {
@@ -53,8 +58,9 @@ class Router {
 
   static bool matches(const Route& route, const std::vector<std::string>& segments,
                       std::string& parameter);
-  Reply dispatch(const httplib::Request& request, httplib::Response& response) const;
-  void grantOrigin(const httplib::Request& request, httplib::Response& response) const;
+  Task<Reply> dispatch(const HttpRequest& request, const std::string& client,
+                       HttpResponse& response) const;
+  void grantOrigin(const HttpRequest& request, HttpResponse& response) const;
 
   std::vector<std::string> allowedOrigins_;
   Authenticator authenticate_;

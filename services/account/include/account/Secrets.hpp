@@ -19,7 +19,7 @@ std::string randomId();
 std::string tokenDigest(std::string_view token);
 
 // Argon2id, as libsodium's self-describing text. Both calls are slow and memory-hungry on
-// purpose; at most one per processor runs at a time.
+// purpose: the service makes them on the PasswordHasher's pool only.
 std::string hashPassword(std::string_view password);
 bool passwordMatches(std::string_view hash, std::string_view password);
 
