@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "config/EmbeddedAssets.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/app/ChannelComponent.hpp"
+#include "platform/app/EmbeddedAssetTable.hpp"
 #include "platform/gtk/GtkRuntime.hpp"
 #include "platform/process/ProcessComponent.hpp"
 
@@ -67,7 +67,7 @@ class LateComponent final : public Component {
   WindowSettings window;
   window.title = "Bridge probe";
   context.config.windows = {window};
-  context.assets = std::make_unique<EmbeddedAssetTable>(config::embeddedAssets());
+  context.assets = std::make_unique<EmbeddedAssetTable>(embeddedAssets());
   // Grants what the page calls, "plugin:absent|x" included, to reach each failure of the bridge.
   CommandAllowlist allowlist;
   for (const auto* command : {"plugin:late|ping", "plugin:probe|stream", "plugin:probe|later",

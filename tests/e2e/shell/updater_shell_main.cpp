@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "chess_vevuru_lib/run.hpp"
-#include "config/EmbeddedAssets.hpp"
 #include "config/ShellConfiguration.hpp"
+#include "platform/app/EmbeddedAssetTable.hpp"
 
 int main() {
   vevuru::chess_vevuru_lib::runBuildingContext([] {
-    auto context = vevuru::config::buildApplicationContext(vevuru::config::embeddedAssets());
+    auto context = vevuru::config::buildApplicationContext(vevuru::platform::embeddedAssets());
     const char* file = std::getenv("VEVURU_E2E_UPDATER_SETTINGS");
     std::ifstream in(file == nullptr ? "" : file);
     context.config.plugins["updater"] = nlohmann::json::parse(in, nullptr, false);
