@@ -6,16 +6,17 @@ import ts from 'typescript'
 
 /**
  * The folders each page folder may import, top to bottom: the composition root above every
- * subsystem, the book and the shell's bridge below every one, and between subsystems only
- * downward. `testing` serves the tests alone.
+ * subsystem, the page's own look (`ui`), the book and the shell's bridge below every one, and
+ * between subsystems only downward. `testing` serves the tests alone.
  */
 export const folderLayers: Readonly<Record<string, readonly string[]>> = {
-  app: ['practice', 'explorer', 'account', 'updates', 'board', 'book'],
-  practice: ['explorer', 'account', 'board', 'book'],
-  explorer: ['board', 'book'],
-  account: ['board', 'book', 'shell'],
-  updates: ['board', 'book', 'shell'],
-  board: ['book'],
+  app: ['practice', 'explorer', 'account', 'updates', 'board', 'ui', 'book'],
+  practice: ['explorer', 'account', 'board', 'ui', 'book'],
+  explorer: ['board', 'ui', 'book'],
+  account: ['board', 'ui', 'book', 'shell'],
+  updates: ['board', 'ui', 'book', 'shell'],
+  board: ['ui', 'book'],
+  ui: ['book'],
   book: [],
   shell: [],
   testing: ['board', 'book'],
