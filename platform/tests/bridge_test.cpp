@@ -24,7 +24,8 @@ extern char** environ;
 namespace vevuru::platform {
 namespace {
 
-// Commands that answer from other threads, stream on a channel and fail.
+// Commands that answer from other threads, stream on a channel (answering once the page has
+// every message) and fail.
 class ProbeComponent final : public Component {
  public:
   ProbeComponent() : Component("probe") {
@@ -34,7 +35,9 @@ class ProbeComponent final : public Component {
       std::thread([channel, count, responder = call.responder()] {
         for (int n = 0; n < count; ++n) channel.send({{"n", n}});
         channel.close();
-        responder.resolve("streamed");
+        responder.resolve(channel.waitUntilReceived(std::chrono::seconds(30))
+                              ? "streamed and received"
+                              : "streamed, but the page did not say that it has the messages");
       }).detach();
     });
     define("later", [](CommandCall& call) {
