@@ -16,6 +16,7 @@ import type {
 } from './records'
 import { readResetToken } from './resetToken'
 import { pageAuthStorage, type AuthStorage } from './sessionStorage'
+import { holdAnswer, showHeld, starRuns } from './starRuns'
 
 export type AuthStatus = 'anonymous' | 'authenticated'
 export type AuthModalMode = 'login' | 'register' | 'forgot' | 'reset'
@@ -87,6 +88,11 @@ export interface AuthStoreSetup {
 const optimisticFavoriteId = (openingId: number) => `optimistic-${openingId}`
 const optimisticVariationId = (variationId: number) => `optimistic-var-${variationId}`
 const now = () => new Date().toISOString()
+const isOpening = (openingId: number) => (entry: Favorite) => entry.openingId === openingId
+const isVariation = (variationId: number) => (entry: FavoriteVariation) => entry.variationId === variationId
+const without = <E>(list: readonly E[], isStar: (entry: E) => boolean) => list.filter((entry) => !isStar(entry))
+/** A refused change leaves the service as it was, and so what its star holds. */
+const refused = () => {}
 
 /** The session, the synchronised lists and the state of the account dialogs. */
 export function createAuthStore(setup: AuthStoreSetup = {}): StoreApi<AuthStore> {
@@ -122,6 +128,8 @@ export function createAuthStore(setup: AuthStoreSetup = {}): StoreApi<AuthStore>
 
     async function signOutLocal() {
       await storage.clearSession()
+      openingStars.endSession()
+      variationStars.endSession()
       set({
         status: 'anonymous',
         user: null,
@@ -157,6 +165,8 @@ export function createAuthStore(setup: AuthStoreSetup = {}): StoreApi<AuthStore>
     }
 
     const signedIn = () => get().status === 'authenticated'
+    const openingStars = starRuns<Favorite>((entry) => entry.openingId)
+    const variationStars = starRuns<FavoriteVariation>((entry) => entry.variationId)
     const userId = () => get().user?.id ?? ''
 
     /** Which load brought a list, by the order the loads began in. */
@@ -275,48 +285,55 @@ export function createAuthStore(setup: AuthStoreSetup = {}): StoreApi<AuthStore>
       async toggleFavorite(target) {
         if (!signedIn()) return
         const { openingId } = target
-        const before = get().favorites
-        const others = (list: readonly Favorite[]) => list.filter((entry) => entry.openingId !== openingId)
-        if (before.some((entry) => entry.openingId === openingId)) {
-          set({ favorites: others(before) })
-          await client.removeFavorite(openingId).catch(() => set({ favorites: before }))
-          return
+        const { favorites } = get()
+        const isStar = isOpening(openingId)
+        const turn = openingStars.join(openingId, favorites)
+        const adding = !favorites.some(isStar)
+        set({ favorites: adding ? [...favorites, optimisticFavorite(target, userId())] : without(favorites, isStar) })
+        if (await turn.ready) {
+          const change = adding ? client.addFavorite(target) : client.removeFavorite(openingId).then(() => null)
+          await change.then((entry) => holdAnswer(turn.star, entry), refused)
         }
-        set({ favorites: [...before, optimisticFavorite(target, userId())] })
-        try {
-          const favorite = await client.addFavorite(target)
-          set({ favorites: [...others(get().favorites), favorite] })
-        } catch {
-          set({ favorites: before })
-        }
+        if (turn.done()) set({ favorites: showHeld(get().favorites, isStar, turn.star) })
       },
 
       async toggleFavoriteVariation(target) {
         if (!signedIn()) return
         const { openingId, variationId } = target
         const { favorites, favoriteVariations } = get()
-        const others = (list: readonly FavoriteVariation[]) =>
-          list.filter((entry) => entry.variationId !== variationId)
-        if (favoriteVariations.some((entry) => entry.variationId === variationId)) {
-          set({ favoriteVariations: others(favoriteVariations) })
-          await client.removeFavoriteVariation(variationId).catch(() => set({ favoriteVariations }))
+        const isStar = isVariation(variationId)
+        const variation = variationStars.join(variationId, favoriteVariations)
+        if (favoriteVariations.some(isStar)) {
+          set({ favoriteVariations: without(favoriteVariations, isStar) })
+          if (await variation.ready) {
+            await client.removeFavoriteVariation(variationId).then(() => holdAnswer(variation.star, null), refused)
+          }
+          if (variation.done()) set({ favoriteVariations: showHeld(get().favoriteVariations, isStar, variation.star) })
           return
         }
-        const openingWasFavorite = favorites.some((entry) => entry.openingId === openingId)
+        // The service stars the opening with its variation when it holds no such favourite, so
+        // the add is a change of the opening's star as well and waits for that star's changes.
+        const isOpeningStar = isOpening(openingId)
+        const opening = openingStars.join(openingId, favorites)
+        const openingStandIn = optimisticFavorite(target, userId())
         set({
           favoriteVariations: [...favoriteVariations, optimisticFavoriteVariation(target, userId())],
-          ...(!openingWasFavorite && { favorites: [...favorites, optimisticFavorite(target, userId())] }),
+          ...(!favorites.some(isOpeningStar) && { favorites: [...favorites, openingStandIn] }),
         })
-        let added: FavoriteVariation
-        try {
-          added = await client.addFavoriteVariation(target)
-        } catch {
-          set({ favorites, favoriteVariations })
-          return
+        let added = false
+        if ((await Promise.all([variation.ready, opening.ready])).every(Boolean)) {
+          await client.addFavoriteVariation(target).then((entry) => {
+            holdAnswer(variation.star, entry)
+            added = true
+          }, refused)
         }
-        set({ favoriteVariations: [...others(get().favoriteVariations), added] })
-        // The service starred the opening too; its own entry takes the optimistic one's place.
-        if (!openingWasFavorite) await get().loadFavorites()
+        // The service's own entry for the opening comes with a reload; until then the stand-in.
+        const openingStarredNow = added && opening.star.held === null
+        if (openingStarredNow) holdAnswer(opening.star, openingStandIn)
+        if (variation.done()) set({ favoriteVariations: showHeld(get().favoriteVariations, isStar, variation.star) })
+        if (!opening.done()) return
+        if (openingStarredNow) await get().loadFavorites()
+        else set({ favorites: showHeld(get().favorites, isOpeningStar, opening.star) })
       },
 
       async createCustomOpening(data) {
