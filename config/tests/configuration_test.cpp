@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "config/EmbeddedAssets.hpp"
 #include "config/ShellConfiguration.hpp"
+#include "platform/app/EmbeddedAssetTable.hpp"
 
 namespace vevuru::config {
 namespace {
@@ -57,7 +57,7 @@ TEST(Configuration, WindowIconIsA32PixelRgbaImage) {
 }
 
 TEST(Configuration, ContextCarriesEveryPiece) {
-  const auto context = buildApplicationContext(embeddedAssets());
+  const auto context = buildApplicationContext(platform::embeddedAssets());
   EXPECT_EQ(context.config.identifier, "com.diduvirazir.app");
   EXPECT_EQ(context.package.version.toString(), "0.2.0");
   EXPECT_EQ(context.defaultWindowIcon.rgba.size(), 4096u);

@@ -3,26 +3,26 @@
 import { useState, type FormEvent } from 'react'
 import { authStore, useAuthStore, type AuthModalMode } from './authStore'
 import { DialogCard, ErrorBox, FormField, LinkButton, SubmitButton, SuccessBox } from './authDialogParts'
-import { fieldErrors, formSpecs, submitForm, type FormValues } from './formRules'
+import { authFormRules, fieldErrors, submitForm, type FormValues } from './formRules'
 
 /** The form of one mode: its fields with their errors once submitted, and its submit. */
 function useAuthForm(mode: AuthModalMode, onDone?: (values: FormValues) => void) {
-  const spec = formSpecs[mode]
+  const form = authFormRules[mode]
   const [values, setValues] = useState<FormValues>({})
   const [submitted, setSubmitted] = useState(false)
-  const errors = submitted ? fieldErrors(spec, values) : {}
+  const errors = submitted ? fieldErrors(form, values) : {}
 
   async function onSubmit(event: FormEvent) {
     event.preventDefault()
     setSubmitted(true)
     const sent = values
-    if ((await submitForm(spec, sent, authStore.getState())) === true) onDone?.(sent)
+    if ((await submitForm(form, sent, authStore.getState())) === true) onDone?.(sent)
   }
 
-  const fields = (
+  return (
     <form noValidate onSubmit={(event) => void onSubmit(event)} className="flex flex-col gap-4">
       <ErrorBox />
-      {spec.fields.map((field, index) => (
+      {form.fields.map((field, index) => (
         <FormField
           key={field.id}
           // A dialog takes the keyboard focus into its form.
@@ -36,10 +36,9 @@ function useAuthForm(mode: AuthModalMode, onDone?: (values: FormValues) => void)
           onChange={(typed) => setValues((current) => ({ ...current, [field.name]: typed }))}
         />
       ))}
-      <SubmitButton label={spec.submitLabel} />
+      <SubmitButton label={form.submitLabel} />
     </form>
   )
-  return fields
 }
 
 export function SignInForm() {

@@ -1,80 +1,26 @@
 import { useStore } from 'zustand'
 import { createStore, type StoreApi } from 'zustand/vanilla'
 import { resolveApiBaseUrl } from './apiBaseUrl'
-import { AccountApiClient } from './apiClient'
-import { describeAuthError } from './apiError'
-import type {
-  AuthResponse,
-  CustomOpening,
-  CustomOpeningDraft,
-  Favorite,
-  FavoriteTarget,
-  FavoriteVariation,
-  FavoriteVariationTarget,
-  ProfilePatch,
-  User,
-} from './records'
-import { readResetToken } from './resetToken'
+import { authStoreKit } from './authStoreKit'
+import { dialogSlice, initialDialogFields, type DialogActions, type DialogFields } from './dialogSlice'
 import { pageAuthStorage, type AuthStorage } from './sessionStorage'
+import { initialSessionFields, sessionSlice, type SessionActions, type SessionFields } from './sessionSlice'
+import {
+  initialSyncedListFields,
+  syncedListsSlice,
+  type SyncedListActions,
+  type SyncedListFields,
+} from './syncedListsSlice'
 
-export type AuthStatus = 'anonymous' | 'authenticated'
-export type AuthModalMode = 'login' | 'register' | 'forgot' | 'reset'
+export type { AuthModalMode } from './dialogSlice'
+export type { AuthStatus } from './sessionSlice'
 
-export interface AuthStoreFields {
-  status: AuthStatus
-  /** During the start-up restore it may hold the stored record while `status` is "anonymous". */
-  user: User | null
-  /** Held in memory only. */
-  accessToken: string | null
-  refreshToken: string | null
-  favorites: readonly Favorite[]
-  favoriteVariations: readonly FavoriteVariation[]
-  customOpenings: readonly CustomOpening[]
-  authError: string | null
-  authBusy: boolean
-  pendingResetToken: string | null
-  authModalMode: AuthModalMode | null
-  profileOpen: boolean
-}
-
-export interface AuthStoreActions {
-  openAuthModal(mode: AuthModalMode): void
-  closeAuthModal(): void
-  openProfile(): void
-  closeProfile(): void
-  initAuth(): Promise<void>
-  register(email: string, password: string, displayName: string): Promise<boolean>
-  login(email: string, password: string): Promise<boolean>
-  logout(): Promise<void>
-  forgotPassword(email: string): Promise<boolean>
-  resetPassword(token: string, password: string): Promise<boolean>
-  updateProfile(patch: ProfilePatch): Promise<boolean>
-  loadFavorites(): Promise<void>
-  loadFavoriteVariations(): Promise<void>
-  loadCustomOpenings(): Promise<void>
-  toggleFavorite(target: FavoriteTarget): Promise<void>
-  toggleFavoriteVariation(target: FavoriteVariationTarget): Promise<void>
-  createCustomOpening(data: CustomOpeningDraft): Promise<boolean>
-  deleteCustomOpening(id: string): Promise<void>
-}
-
+export type AuthStoreFields = SessionFields & SyncedListFields & DialogFields
+export type AuthStoreActions = DialogActions & SessionActions & SyncedListActions
 export type AuthStore = AuthStoreFields & AuthStoreActions
 
 /** A guest: nobody signed in, no lists, no dialog open. */
-export const guestFields: AuthStoreFields = {
-  status: 'anonymous',
-  user: null,
-  accessToken: null,
-  refreshToken: null,
-  favorites: [],
-  favoriteVariations: [],
-  customOpenings: [],
-  authError: null,
-  authBusy: false,
-  pendingResetToken: null,
-  authModalMode: null,
-  profileOpen: false,
-}
+export const guestFields: AuthStoreFields = { ...initialSessionFields, ...initialSyncedListFields, ...initialDialogFields }
 
 export interface AuthStoreSetup {
   /** The account service's base URL; the build's own by default. */
@@ -84,277 +30,26 @@ export interface AuthStoreSetup {
   launchQuery?: () => string
 }
 
-const optimisticFavoriteId = (openingId: number) => `optimistic-${openingId}`
-const optimisticVariationId = (variationId: number) => `optimistic-var-${variationId}`
-const now = () => new Date().toISOString()
-
-/** The session, the synchronised lists and the state of the account dialogs. */
+/**
+ * The account store, one store of three slices: the session, the three lists kept on the account
+ * service, and the state of the account dialogs.
+ */
 export function createAuthStore(setup: AuthStoreSetup = {}): StoreApi<AuthStore> {
   const baseUrl = setup.baseUrl ?? resolveApiBaseUrl()
   const storage = setup.storage ?? pageAuthStorage()
   const launchQuery = setup.launchQuery ?? (() => globalThis.location?.search ?? '')
 
   return createStore<AuthStore>()((set, get) => {
-    const client = new AccountApiClient(baseUrl, {
-      getAccessToken: () => get().accessToken,
-      getRefreshToken: () => get().refreshToken,
-      onTokensRefreshed(pair) {
-        // A renewal that lands after a sign-out must not bring the session back.
-        if (get().refreshToken === null) return
-        set({ accessToken: pair.accessToken, refreshToken: pair.refreshToken })
-        void storage.writeRefreshToken(pair.refreshToken)
-      },
+    const kit = authStoreKit(set, get, baseUrl, storage)
+    const dialogs = dialogSlice(kit)
+    const lists = syncedListsSlice(kit, { dialogAction: dialogs.dialogAction })
+    const session = sessionSlice(kit, {
+      dialogAction: dialogs.dialogAction,
+      endListChanges: lists.endSession,
+      launchQuery,
     })
-
-    /**
-     * Counts the sessions that the user began or ended (a sign-in, a sign-out). The start-up
-     * restore remembers the count it began with and stands down once it has changed, so that
-     * neither its late success nor its late failure touches a session the user made meanwhile.
-     */
-    let userSessionChanges = 0
-    let restoring: Promise<void> | null = null
-
-    async function signIn(user: User, accessToken: string, refreshToken: string) {
-      set({ status: 'authenticated', user, accessToken, refreshToken, authError: null })
-      await storage.writeRefreshToken(refreshToken)
-      await storage.writeUser(user)
-    }
-
-    async function signOutLocal() {
-      await storage.clearSession()
-      set({
-        status: 'anonymous',
-        user: null,
-        accessToken: null,
-        refreshToken: null,
-        favorites: [],
-        favoriteVariations: [],
-        customOpenings: [],
-      })
-    }
-
-    /** A dialog's request: busy while it runs, its failure described in `authError`. */
-    async function dialogAction(request: () => Promise<void>): Promise<boolean> {
-      set({ authBusy: true, authError: null })
-      try {
-        await request()
-        return true
-      } catch (error) {
-        set({ authError: describeAuthError(error) })
-        return false
-      } finally {
-        set({ authBusy: false })
-      }
-    }
-
-    async function signInWith(reply: Promise<AuthResponse>) {
-      const { user, accessToken, refreshToken } = await reply
-      userSessionChanges++
-      await signIn(user, accessToken, refreshToken)
-      set({ authModalMode: null })
-      void get().loadFavorites()
-      void get().loadFavoriteVariations()
-    }
-
-    const signedIn = () => get().status === 'authenticated'
-    const userId = () => get().user?.id ?? ''
-
-    /** Which load brought a list, by the order the loads began in. */
-    const loadedBy = new WeakMap<object, number>()
-    let loadsBegun = 0
-
-    /**
-     * Replaces a list with the service's, while signed in; a failure keeps the old list. The
-     * reply lands only over the list the load began with, or over one an older load brought: a
-     * change the user made meanwhile is newer than the reply, and so is a younger load's reply.
-     */
-    async function loadList<K extends 'favorites' | 'favoriteVariations' | 'customOpenings'>(
-      key: K,
-      load: () => Promise<AuthStoreFields[K]>,
-    ) {
-      if (!signedIn()) return
-      const began = get()[key]
-      const order = ++loadsBegun
-      try {
-        const list = await load()
-        const shown = get()[key]
-        const landsOver = shown === began || (loadedBy.get(shown) ?? Infinity) < order
-        if (!landsOver) return
-        loadedBy.set(list, order)
-        set({ [key]: list } as Pick<AuthStoreFields, K>)
-      } catch {
-        // a background load keeps what the page shows
-      }
-    }
-
-    async function restore() {
-      const resetToken = readResetToken(launchQuery())
-      if (resetToken) set({ pendingResetToken: resetToken, authModalMode: 'reset' })
-
-      const began = userSessionChanges
-      const current = () => userSessionChanges === began
-      const storedUser = await storage.readUser()
-      if (storedUser && current()) set({ user: storedUser })
-      const storedToken = await storage.readRefreshToken()
-      if (!current()) return
-      if (!storedToken) {
-        set({ status: 'anonymous', refreshToken: null })
-        return
-      }
-      try {
-        const pair = await client.refresh({ refreshToken: storedToken })
-        if (!current()) return
-        set({ accessToken: pair.accessToken, refreshToken: pair.refreshToken })
-        await storage.writeRefreshToken(pair.refreshToken)
-        const user = await client.me()
-        if (!current()) return
-        const { accessToken, refreshToken } = get()
-        await signIn(user, accessToken ?? pair.accessToken, refreshToken ?? pair.refreshToken)
-      } catch {
-        if (current()) await signOutLocal()
-        return
-      }
-      if (!current()) return
-      try {
-        const favorites = await client.getFavorites()
-        if (current()) set({ favorites })
-      } catch {
-        // the restore goes on without them
-      }
-      if (current()) void get().loadFavoriteVariations()
-    }
-
-    const actions: AuthStoreActions = {
-      openAuthModal: (mode) => set({ authModalMode: mode, authError: null }),
-      closeAuthModal: () => set({ authModalMode: null }),
-
-      openProfile() {
-        set({ profileOpen: true })
-        void get().loadFavorites()
-        void get().loadFavoriteVariations()
-        void get().loadCustomOpenings()
-      },
-      closeProfile: () => set({ profileOpen: false }),
-
-      // Once per page: a second restore would spend the stored refresh token again, and the
-      // service ends a session whose refresh token comes back (strict mode runs effects twice).
-      initAuth: () => (restoring ??= restore()),
-
-      register: (email, password, displayName) =>
-        dialogAction(() => signInWith(client.register({ email, password, displayName }))),
-      login: (email, password) => dialogAction(() => signInWith(client.login({ email, password }))),
-
-      async logout() {
-        const { refreshToken } = get()
-        if (refreshToken) await client.logout({ refreshToken }).catch(() => {})
-        userSessionChanges++
-        await signOutLocal()
-        set({ authModalMode: null, authError: null })
-      },
-
-      forgotPassword: (email) => dialogAction(() => client.forgotPassword({ email })),
-      resetPassword: (token, password) =>
-        dialogAction(async () => {
-          await client.resetPassword({ token, password })
-          set({ pendingResetToken: null })
-        }),
-
-      async updateProfile(patch) {
-        if (!signedIn()) return false
-        return dialogAction(async () => {
-          const user = await client.updateMe(patch)
-          set({ user })
-          await storage.writeUser(user)
-        })
-      },
-
-      loadFavorites: () => loadList('favorites', () => client.getFavorites()),
-      loadFavoriteVariations: () => loadList('favoriteVariations', () => client.getFavoriteVariations()),
-      loadCustomOpenings: () => loadList('customOpenings', () => client.getCustomOpenings()),
-
-      async toggleFavorite(target) {
-        if (!signedIn()) return
-        const { openingId } = target
-        const before = get().favorites
-        const others = (list: readonly Favorite[]) => list.filter((entry) => entry.openingId !== openingId)
-        if (before.some((entry) => entry.openingId === openingId)) {
-          set({ favorites: others(before) })
-          await client.removeFavorite(openingId).catch(() => set({ favorites: before }))
-          return
-        }
-        set({ favorites: [...before, optimisticFavorite(target, userId())] })
-        try {
-          const favorite = await client.addFavorite(target)
-          set({ favorites: [...others(get().favorites), favorite] })
-        } catch {
-          set({ favorites: before })
-        }
-      },
-
-      async toggleFavoriteVariation(target) {
-        if (!signedIn()) return
-        const { openingId, variationId } = target
-        const { favorites, favoriteVariations } = get()
-        const others = (list: readonly FavoriteVariation[]) =>
-          list.filter((entry) => entry.variationId !== variationId)
-        if (favoriteVariations.some((entry) => entry.variationId === variationId)) {
-          set({ favoriteVariations: others(favoriteVariations) })
-          await client.removeFavoriteVariation(variationId).catch(() => set({ favoriteVariations }))
-          return
-        }
-        const openingWasFavorite = favorites.some((entry) => entry.openingId === openingId)
-        set({
-          favoriteVariations: [...favoriteVariations, optimisticFavoriteVariation(target, userId())],
-          ...(!openingWasFavorite && { favorites: [...favorites, optimisticFavorite(target, userId())] }),
-        })
-        let added: FavoriteVariation
-        try {
-          added = await client.addFavoriteVariation(target)
-        } catch {
-          set({ favorites, favoriteVariations })
-          return
-        }
-        set({ favoriteVariations: [...others(get().favoriteVariations), added] })
-        // The service starred the opening too; its own entry takes the optimistic one's place.
-        if (!openingWasFavorite) await get().loadFavorites()
-      },
-
-      async createCustomOpening(data) {
-        if (!signedIn()) return false
-        return dialogAction(async () => {
-          const created = await client.createCustomOpening(data)
-          set({ customOpenings: [...get().customOpenings, created] })
-        })
-      },
-
-      async deleteCustomOpening(id) {
-        if (!signedIn()) return
-        const before = get().customOpenings
-        set({ customOpenings: before.filter((entry) => entry.id !== id) })
-        await client.deleteCustomOpening(id).catch(() => set({ customOpenings: before }))
-      },
-    }
-
-    return { ...guestFields, ...actions }
+    return { ...session, ...lists.slice, ...dialogs.slice }
   })
-}
-
-function optimisticFavorite({ openingId, openingName, eco }: FavoriteTarget, userId: string): Favorite {
-  return { id: optimisticFavoriteId(openingId), userId, openingId, openingName, eco, createdAt: now() }
-}
-
-function optimisticFavoriteVariation(target: FavoriteVariationTarget, userId: string): FavoriteVariation {
-  const { openingId, variationId, openingName, variationName, eco } = target
-  return {
-    id: optimisticVariationId(variationId),
-    userId,
-    openingId,
-    variationId,
-    openingName,
-    variationName,
-    eco,
-    createdAt: now(),
-  }
 }
 
 /** The page's one account store. */

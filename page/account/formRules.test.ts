@@ -3,7 +3,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { startAccountService, type AccountService } from '../../tests/e2e/page/support/accountService'
 import type { AuthModalMode } from './authStore'
 import { createAuthStore } from './authStore'
-import { fieldErrors, fieldRules, formSpecs, submitForm, type FieldRule, type FormValues } from './formRules'
+import { authFormRules, fieldErrors, fieldRules, submitForm, type FieldRule, type FormValues } from './formRules'
 import { createAuthStorage, memoryBackend } from './sessionStorage'
 
 describe('field rules', () => {
@@ -53,7 +53,7 @@ describe('the forms against the account store and our account service', () => {
   beforeAll(async () => {
     const store = newStore()
     const values = { displayName: '  Mira  ', email: 'mira@example.org', password: 'correct horse' }
-    expect(await submitForm(formSpecs.register, values, store.getState())).toBe(true)
+    expect(await submitForm(authFormRules.register, values, store.getState())).toBe(true)
     expect(store.getState()).toMatchObject({ status: 'authenticated', user: { displayName: 'Mira' } })
   })
 
@@ -146,13 +146,13 @@ describe('the forms against the account store and our account service', () => {
   ]
 
   it.each(cases)('%s', async (_, { mode, values, errors, outcome, pendingResetToken }) => {
-    const spec = formSpecs[mode]
+    const form = authFormRules[mode]
     const store = newStore(pendingResetToken ?? null)
     let wasBusy = false
     store.subscribe((state) => (wasBusy ||= state.authBusy))
 
-    expect(fieldErrors(spec, values)).toEqual(errors)
-    const result = await submitForm(spec, values, store.getState())
+    expect(fieldErrors(form, values)).toEqual(errors)
+    const result = await submitForm(form, values, store.getState())
     expect(result).toBe(outcome?.result ?? null)
     expect(store.getState().authError).toBe(outcome?.authError ?? null)
     // Busy only while a request of the store is in flight: a form that sends nothing never makes it busy.
@@ -171,7 +171,7 @@ describe('the forms against the account store and our account service', () => {
       const storage = createAuthStorage({ refreshToken: memoryBackend(new Map()), user: memoryBackend(new Map()) })
       const store = createAuthStore({ baseUrl, storage, launchQuery: () => '' })
       const values = { email: 'mira@example.org', password: 'correct horse' }
-      expect(await submitForm(formSpecs.login, values, store.getState())).toBe(false)
+      expect(await submitForm(authFormRules.login, values, store.getState())).toBe(false)
       expect(store.getState().authError).toBe(
         'Can’t reach the server right now. You can keep using the trainer as a guest.',
       )

@@ -20,7 +20,8 @@ export const fieldRules = {
   confirmation: (value, values) => (value === values.password ? null : 'Passwords don’t match.'),
 } satisfies Record<string, FieldRule>
 
-export interface FieldSpec {
+/** One field of an account form: the key of its value, its label and input, and its rule. */
+export interface AuthFormField {
   /** The key of the field's value. */
   readonly name: string
   readonly label: string
@@ -30,14 +31,15 @@ export interface FieldSpec {
   readonly rule: FieldRule
 }
 
-export interface FormSpec {
-  readonly fields: readonly FieldSpec[]
+/** An account form's fields with their rules, its submit label, and what a valid submit sends. */
+export interface AuthFormRules {
+  readonly fields: readonly AuthFormField[]
   readonly submitLabel: string
   /** Sends the valid values; completes with the store action's outcome. */
   readonly send: (values: FormValues, store: AuthStore) => Promise<boolean>
 }
 
-const emailField = (id: string): FieldSpec => ({
+const emailField = (id: string): AuthFormField => ({
   name: 'email',
   label: 'Email',
   id,
@@ -48,7 +50,7 @@ const emailField = (id: string): FieldSpec => ({
 
 const value = (values: FormValues, name: string) => values[name] ?? ''
 
-export const formSpecs: Record<AuthModalMode, FormSpec> = {
+export const authFormRules: Record<AuthModalMode, AuthFormRules> = {
   login: {
     fields: [
       emailField('login-email'),
@@ -122,9 +124,9 @@ export const formSpecs: Record<AuthModalMode, FormSpec> = {
 }
 
 /** Each field's error text for these values, by field name; a passing field has none. */
-export function fieldErrors(spec: FormSpec, values: FormValues): Record<string, string> {
+export function fieldErrors(form: AuthFormRules, values: FormValues): Record<string, string> {
   const errors: Record<string, string> = {}
-  for (const field of spec.fields) {
+  for (const field of form.fields) {
     const error = field.rule(value(values, field.name), values)
     if (error) errors[field.name] = error
   }
@@ -135,7 +137,7 @@ export function fieldErrors(spec: FormSpec, values: FormValues): Record<string, 
  * A submit: nothing is sent unless every field passes. Gives null when nothing was sent, else the
  * action's outcome.
  */
-export async function submitForm(spec: FormSpec, values: FormValues, store: AuthStore): Promise<boolean | null> {
-  if (Object.keys(fieldErrors(spec, values)).length > 0) return null
-  return spec.send(values, store)
+export async function submitForm(form: AuthFormRules, values: FormValues, store: AuthStore): Promise<boolean | null> {
+  if (Object.keys(fieldErrors(form, values)).length > 0) return null
+  return form.send(values, store)
 }

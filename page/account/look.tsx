@@ -1,5 +1,6 @@
 // The account screens' shared look: the dimmed backdrop, the picture or initial of a user, the plan badge.
 import type { ReactNode } from 'react'
+import { EcoBadge } from '../ui'
 import type { User } from './records'
 
 /** A full-window dimmed layer above everything; a click on the layer itself (not its card) closes. */
@@ -61,11 +62,7 @@ export function PlanBadge({ user }: { user: User }) {
 
 /** A favourite's ECO code in a small chip, "—" when it has none. */
 export function EcoChip({ eco }: { eco: string }) {
-  return (
-    <span className="shrink-0 rounded bg-slate-800 px-1.5 py-0.5 font-mono text-[11px] text-emerald-400">
-      {eco || '—'}
-    </span>
-  )
+  return <EcoBadge eco={eco || '—'} look="chip" size="compact" />
 }
 
 export const textButtonClass =

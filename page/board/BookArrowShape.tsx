@@ -4,6 +4,7 @@ import {
   badgeOutlineWidth,
   badgeRadius,
   badgeTextSize,
+  badgeWidth,
   squareCentre,
   type Point,
 } from './arrowGeometry'
@@ -20,6 +21,7 @@ export function BookArrowShape({ arrow, orientation }: { arrow: BookArrow; orien
     squareCentre(arrow.to, orientation),
     arrow.isKnight,
   )
+  const width = badgeWidth(arrow.count)
   return (
     <g>
       <g opacity={0.5}>
@@ -35,7 +37,16 @@ export function BookArrowShape({ arrow, orientation }: { arrow: BookArrow; orien
       </g>
       {arrow.count > 1 && (
         <g opacity={0.95}>
-          <circle cx={badge.x} cy={badge.y} r={badgeRadius} fill="#0f172a" stroke={colour} strokeWidth={badgeOutlineWidth} />
+          <rect
+            x={badge.x - width / 2}
+            y={badge.y - badgeRadius}
+            width={width}
+            height={2 * badgeRadius}
+            rx={badgeRadius}
+            fill="#0f172a"
+            stroke={colour}
+            strokeWidth={badgeOutlineWidth}
+          />
           <text
             x={badge.x}
             y={badge.y}
@@ -43,6 +54,7 @@ export function BookArrowShape({ arrow, orientation }: { arrow: BookArrow; orien
             dominantBaseline="central"
             fontSize={badgeTextSize}
             fontWeight={700}
+            className="tabular-nums"
             fill="#e2e8f0"
           >
             {arrow.count}

@@ -10,6 +10,12 @@ export const arrowShaftWidth = 0.2
 export const badgeRadius = 0.24
 export const badgeOutlineWidth = 0.045
 export const badgeTextSize = 0.3
+// A count's digits are set at equal widths (tabular figures); in bold at most 0.7 em each in the
+// sans faces the page falls back to (DejaVu Sans, the widest of them, has 0.696 em).
+const badgeDigitWidth = 0.7 * badgeTextSize
+// How far a long count's pill reaches past its text at either end, so that the round ends clear
+// the digits and two four-digit pills on neighbouring files stay apart.
+const badgePillInset = 0.055
 
 export interface Point {
   readonly x: number
@@ -21,6 +27,15 @@ export interface ArrowGeometry {
   readonly points: readonly Point[]
   readonly head: readonly [Point, Point, Point]
   readonly badge: Point
+}
+
+/**
+ * The width of a count's badge, which is `2 * badgeRadius` high: a circle for one or two digits;
+ * a longer count widens it into a pill with round ends that holds the digits.
+ */
+export function badgeWidth(count: number): number {
+  const digits = String(count).length
+  return digits <= 2 ? 2 * badgeRadius : digits * badgeDigitWidth + 2 * badgePillInset
 }
 
 /** The centre of a square ("e4") with the given side at the bottom. */

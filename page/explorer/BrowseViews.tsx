@@ -1,6 +1,6 @@
 import { useId } from 'react'
 import { useBookStore } from '../board'
-import { LineButton } from './LineButton'
+import { LineButton } from '../ui'
 import { SectionHeading } from './look'
 
 /** The recommended openings; nothing at all when there are none. */

@@ -1,8 +1,8 @@
 import { useId } from 'react'
 import { useBookStore } from '../board'
+import { EcoBadge, LineButton } from '../ui'
 import { BookStatusBanner } from './BookStatusBanner'
-import { LineButton } from './LineButton'
-import { cardClass, EcoBadge, SectionHeading } from './look'
+import { cardClass, SectionHeading } from './look'
 
 /** Next book moves listed under "Potential Openings". */
 export const maxPotentialOpenings = 8

@@ -3,8 +3,8 @@ import { createPortal } from 'react-dom'
 import { Chessboard, type ChessboardOptions } from 'react-chessboard'
 import { useBookStore, type CandidateGroup } from '../board'
 import type { OpeningLine } from '../book'
+import { EcoBadge } from '../ui'
 import { finalFenOf, previewHoverDelayMs, previewPlacement, previewWidthPx, type Point } from './finalPosition'
-import { EcoBadge } from './look'
 
 /** The eye of a variation row: resting the pointer on it shows the final position of the group's first line. */
 export function FinalPositionPreview({ group }: { group: CandidateGroup }) {
@@ -75,7 +75,7 @@ function PreviewPopup({ line, lineCount, anchor }: { line: OpeningLine; lineCoun
       style={{ left, top, width: previewWidthPx }}
     >
       <div className="flex min-w-0 items-center gap-1.5">
-        <EcoBadge eco={line.eco} tiny />
+        <EcoBadge eco={line.eco} size="tiny" />
         <span className="truncate text-xs font-medium text-slate-50">{line.variation ?? line.name}</span>
       </div>
       <div className="mt-1.5">

@@ -1,7 +1,7 @@
 import { useId, useMemo } from 'react'
 import { useBookStore } from '../board'
+import { fullLineText } from '../ui'
 import { cardClass, SectionHeading } from './look'
-import { fullLineText } from './moveText'
 
 /** Name, ECO, family, source and length of the current line, and its moves in full. */
 export function LineDetails() {

@@ -1,6 +1,6 @@
 import { MovePairs } from '../board'
 import { commonPrefixLength, type OpeningLine } from '../book'
-import { moveLabel } from './moveText'
+import { moveLabel } from '../ui'
 
 interface LineMovesProps {
   line: OpeningLine

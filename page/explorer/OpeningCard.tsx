@@ -1,8 +1,9 @@
 import { useBookStore } from '../board'
 import { commonPrefixLength } from '../book'
+import { EcoBadge } from '../ui'
+import { openingBookHeading } from './headings'
 import { LineMoves } from './LineMoves'
-import { cardClass, EcoBadge, SectionHeading } from './look'
-import { openingBookHeading } from './moveText'
+import { cardClass, SectionHeading } from './look'
 import { useDisplayedLines } from './useDisplayedLines'
 import { useExplorerSlots } from './slots'
 

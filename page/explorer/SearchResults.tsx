@@ -1,5 +1,5 @@
 import { useBookStore } from '../board'
-import { LineButton } from './LineButton'
+import { LineButton } from '../ui'
 import { useExplorerSlots } from './slots'
 
 /** The lines found for the newest search, in the book's ranking. */

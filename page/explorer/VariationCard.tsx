@@ -1,8 +1,9 @@
 import { useBookStore } from '../board'
 import { firstDifference, type OpeningLine } from '../book'
+import { EcoBadge, moveLabel } from '../ui'
+import { variationHeading } from './headings'
 import { LineMoves } from './LineMoves'
-import { cardClass, EcoBadge } from './look'
-import { moveLabel, variationHeading } from './moveText'
+import { cardClass } from './look'
 import { useExplorerSlots } from './slots'
 
 /** The displayed variation: its moves, where it leaves the main line, and the autoplay switches. */

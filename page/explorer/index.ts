@@ -1,5 +1,3 @@
-// The explorer folder's public module: the explorer column, its slots, and the move texts that
-// other screens write the same way.
+// The explorer folder's public module: the explorer column and its slots.
 export { ExplorerPanel } from './ExplorerPanel'
-export { fullLineText, firstMovesText, moveLabel } from './moveText'
 export { ExplorerSlotsProvider, type ExplorerSlots } from './slots'

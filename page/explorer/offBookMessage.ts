@@ -1,5 +1,5 @@
 import type { BookState } from '../book'
-import { moveLabel } from './moveText'
+import { moveLabel } from '../ui'
 
 type OffBookFacts = Pick<BookState, 'offBookAtPly' | 'lastBookMove' | 'lastBookOpening' | 'lastBookVariation'>
 

@@ -1,5 +1,5 @@
-import { blindResultMessage, createBlindStore, sideForPhase, type CompletionMessage } from './blindMode'
-import { sideName } from './challengeMode'
+import { blindResultMessage, createBlindStore, sideForPhase, type CompletionMessage } from './blindStore'
+import { sideName } from './challengeStore'
 import { LineFault, ProgressBar, UndoButton } from './drillParts'
 import { MistakePanel } from './MistakePanel'
 import { PracticeBoard } from './PracticeBoard'

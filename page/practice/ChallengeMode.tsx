@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react'
 import { variationLabel } from './lines'
-import { challengeCompletionText, createChallengeStore, sideName } from './challengeMode'
+import { challengeCompletionText, createChallengeStore, sideName } from './challengeStore'
 import { emeraldButtonClass, LineFault, ProgressBar, slateButtonClass, UndoButton } from './drillParts'
 import { MistakePanel } from './MistakePanel'
 import { OpeningPicker } from './OpeningPicker'

@@ -2,8 +2,9 @@ import { useEffect, useMemo, useState } from 'react'
 import { useAuthStore } from '../account'
 import { useBookStore } from '../board'
 import type { OpeningLine } from '../book'
+import { EcoBadge } from '../ui'
 import { bookLinesFor, isDrillableVariation } from './pickerLines'
-import { NoMatch, PickerSection, PracticeEcoBadge, PracticeLineButton, PracticeSearchInput } from './pickerParts'
+import { NoMatch, PickerSection, PracticeLineButton, PracticeSearchInput } from './pickerParts'
 import { usePracticeSearch } from './practiceSearch'
 
 /** Chooses one variation line to drill. */
@@ -96,7 +97,7 @@ function BrowseByOpening({
             >
               <span className="text-slate-400">{expanded ? '▾' : '▸'}</span>
               <span className="min-w-0 flex-1 truncate">{opening.name}</span>
-              <PracticeEcoBadge eco={opening.eco} />
+              <EcoBadge eco={opening.eco} look="tag" />
             </button>
             {expanded &&
               (expandedVariations.length === 0 ? (
@@ -110,7 +111,7 @@ function BrowseByOpening({
                         onClick={() => onSelect(line)}
                         className="flex w-full items-center gap-2 rounded-md px-2 py-1 text-left text-sm hover:bg-slate-800"
                       >
-                        <PracticeEcoBadge eco={line.eco} tiny />
+                        <EcoBadge eco={line.eco} look="tag" size="tiny" />
                         <span className="min-w-0 truncate">{line.variation ?? line.name}</span>
                       </button>
                     </li>

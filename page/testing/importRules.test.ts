@@ -3,13 +3,17 @@ import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { afterEach, describe, expect, test } from 'vitest'
-import { folderLayers, importViolations } from './importRules'
+import { caseTwins, folderLayers, importViolations } from './importRules'
 
 const repoRoot = fileURLToPath(new URL('../..', import.meta.url))
 
 describe('the page folders', () => {
   test('import each other only downward and only through their public modules', () => {
     expect(importViolations(path.join(repoRoot, 'page'), [path.join(repoRoot, 'tests/e2e/page')])).toEqual([])
+  })
+
+  test('hold no two paths that differ only in case', () => {
+    expect(['page', 'tests/e2e/page'].flatMap((tree) => caseTwins(path.join(repoRoot, tree)))).toEqual([])
   })
 
   test('form layers without a cycle', () => {
@@ -89,5 +93,31 @@ describe('importViolations', () => {
   ] as const)('%s', (_, files, expected) => {
     const folders = ['book', 'board', 'practice', 'testing'].map((folder) => [`page/${folder}/index.ts`, index])
     expect(tree({ ...Object.fromEntries(folders), ...files })).toEqual(expected)
+  })
+})
+
+describe('caseTwins', () => {
+  let root: string
+  afterEach(() => rmSync(root, { recursive: true, force: true }))
+
+  test.each([
+    [
+      'a component beside its logic module',
+      ['practice/MatchMode.tsx', 'practice/matchMode.ts'],
+      [['practice/MatchMode.tsx', 'practice/matchMode.ts']],
+    ],
+    ['a folder beside a module', ['board/index.ts', 'Board.tsx'], [['Board.tsx', 'board']]],
+    ['two files of any kind', ['styles.css', 'Styles.css'], [['Styles.css', 'styles.css']]],
+    ['a module and its type declarations', ['engine.d.ts', 'Engine.ts'], [['Engine.ts', 'engine.d.ts']]],
+    ['one name with two extensions', ['lines.ts', 'lines.tsx'], []],
+    ['one name in two folders', ['explorer/look.tsx', 'account/look.tsx'], []],
+    ['names that differ past the case', ['bookStore.ts', 'bookStores.ts'], []],
+  ] as const)('%s', (_, files, expected) => {
+    root = mkdtempSync(path.join(tmpdir(), 'page-case-'))
+    for (const name of files) {
+      mkdirSync(path.dirname(path.join(root, name)), { recursive: true })
+      writeFileSync(path.join(root, name), '')
+    }
+    expect(caseTwins(root)).toEqual(expected)
   })
 })

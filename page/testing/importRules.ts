@@ -1,21 +1,22 @@
-// The rules by which the folders of the page import each other, and a reader that finds every
-// import breaking them.
+// The rules by which the folders of the page import each other, a reader that finds every
+// import breaking them, and one that finds the paths an import could mistake for each other.
 import { readdirSync, readFileSync, statSync } from 'node:fs'
 import path from 'node:path'
 import ts from 'typescript'
 
 /**
  * The folders each page folder may import, top to bottom: the composition root above every
- * subsystem, the book and the shell's bridge below every one, and between subsystems only
- * downward. `testing` serves the tests alone.
+ * subsystem, the page's own look (`ui`), the book and the shell's bridge below every one, and
+ * between subsystems only downward. `testing` serves the tests alone.
  */
 export const folderLayers: Readonly<Record<string, readonly string[]>> = {
-  app: ['practice', 'explorer', 'account', 'updates', 'board', 'book'],
-  practice: ['explorer', 'account', 'board', 'book'],
-  explorer: ['board', 'book'],
-  account: ['board', 'book', 'shell'],
-  updates: ['board', 'book', 'shell'],
-  board: ['book'],
+  app: ['practice', 'explorer', 'account', 'updates', 'board', 'ui', 'book'],
+  practice: ['explorer', 'account', 'board', 'ui', 'book'],
+  explorer: ['board', 'ui', 'book'],
+  account: ['board', 'ui', 'book', 'shell'],
+  updates: ['board', 'ui', 'book', 'shell'],
+  board: ['ui', 'book'],
+  ui: ['book'],
   book: [],
   shell: [],
   testing: ['board', 'book'],
@@ -97,4 +98,23 @@ export function importViolations(pageDir: string, testDirs: readonly string[] = 
     }
   }
   return violations
+}
+
+/** What an import names a source file by: its path without the extension. */
+const moduleSuffix = /(\.d)?\.tsx?$/
+
+/**
+ * The paths under `root` (files and folders, relative to it) that differ only in case once a
+ * source file's extension is dropped, one group each, such as "practice/MatchMode.tsx" and
+ * "practice/matchMode.ts": on a case-insensitive disk an import of either may find the other.
+ */
+export function caseTwins(root: string): string[][] {
+  const byName = new Map<string, string[]>()
+  for (const entry of readdirSync(root, { recursive: true, encoding: 'utf8' }).sort()) {
+    const key = entry.replace(moduleSuffix, '').toLowerCase()
+    byName.set(key, [...(byName.get(key) ?? []), entry])
+  }
+  const spelledApart = (paths: readonly string[]) =>
+    new Set(paths.map((entry) => entry.replace(moduleSuffix, ''))).size > 1
+  return [...byName.values()].filter(spelledApart)
 }

@@ -1,24 +1,28 @@
-// Serving each asset of the product's table: decompression included, as on every request.
+// Serving each asset of the tests' fixture table, the real book among them: decompression
+// included, as on every request.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "config/EmbeddedAssets.hpp"
-#include "config/ShellConfiguration.hpp"
 #include "platform/app/AssetServer.hpp"
+#include "platform/app/EmbeddedAssetTable.hpp"
+#include "platform/app/PrivateOrigin.hpp"
 
 namespace {
 
 using namespace vevuru;
 
 const platform::EmbeddedAssetTable& table() {
-  static const platform::EmbeddedAssetTable assets(config::embeddedAssets());
+  static const platform::EmbeddedAssetTable assets(platform::embeddedAssets());
   return assets;
 }
 
 void serve(benchmark::State& state, std::string address) {
-  static const platform::SecuritySettings security = config::securitySettings();
+  static const platform::SecuritySettings security{
+      .csp =
+          "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
+          "style-src 'self' 'unsafe-inline'; connect-src 'self'"};
   const platform::AssetServer server(table(), security);
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -40,11 +44,12 @@ void decompress(benchmark::State& state, std::string key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const auto& entry : config::embeddedAssets().entries) {
+  for (const auto& entry : platform::embeddedAssets().entries) {
     const std::string key(entry.key);
     benchmark::RegisterBenchmark(("decompress " + key).c_str(), decompress, key)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("serve " + key).c_str(), serve, "vevuru://localhost" + key)
+    benchmark::RegisterBenchmark(("serve " + key).c_str(), serve,
+                                 std::string(platform::kPrivateOrigin) + key)
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);

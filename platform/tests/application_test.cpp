@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "config/EmbeddedAssets.hpp"
 #include "platform/app/Application.hpp"
+#include "platform/app/EmbeddedAssetTable.hpp"
 #include "platform/gtk/GtkRuntime.hpp"
 #include "platform/process/ProcessComponent.hpp"
 
@@ -13,7 +13,7 @@ namespace {
 ApplicationContext fixtureContext() {
   ApplicationContext context;
   context.config.identifier = "com.example.fixture";
-  context.assets = std::make_unique<EmbeddedAssetTable>(config::embeddedAssets());
+  context.assets = std::make_unique<EmbeddedAssetTable>(embeddedAssets());
   context.authority = std::make_unique<CommandAuthority>(PermissionCatalogue{}, CommandAllowlist{});
   return context;
 }

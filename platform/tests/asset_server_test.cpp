@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "config/EmbeddedAssets.hpp"
 #include "platform/app/AssetServer.hpp"
 #include "platform/app/EmbeddedAssetTable.hpp"
 
@@ -67,7 +66,7 @@ std::optional<std::vector<std::string>> sourcesOf(std::string_view policy, std::
 
 class AssetServerTest : public ::testing::Test {
  protected:
-  EmbeddedAssetTable table_{config::embeddedAssets()};
+  EmbeddedAssetTable table_{embeddedAssets()};
   SecuritySettings security_{.csp = std::string(kPolicy)};
   AssetServer server_{table_, security_};
 };
@@ -187,7 +186,7 @@ TEST(PackedTable, HoldsEveryFileOfThePageFolderAsABrotliStreamWithA22BitWindow) 
   std::sort(files.begin(), files.end());
 
   std::vector<std::string> keys;
-  for (const auto& entry : config::embeddedAssets().entries) {
+  for (const auto& entry : embeddedAssets().entries) {
     keys.emplace_back(entry.key);
     // A stream's first bits give its window: 1, then 5 in three bits, for 17 + 5 = 22 bits.
     ASSERT_FALSE(entry.packed.empty()) << entry.key;

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "config/EmbeddedAssets.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/app/ChannelComponent.hpp"
+#include "platform/app/EmbeddedAssetTable.hpp"
 #include "platform/gtk/GtkRuntime.hpp"
 #include "platform/process/ProcessComponent.hpp"
 
@@ -24,7 +24,8 @@ extern char** environ;
 namespace vevuru::platform {
 namespace {
 
-// Commands that answer from other threads, stream on a channel and fail.
+// Commands that answer from other threads, stream on a channel (answering once the page has
+// every message) and fail.
 class ProbeComponent final : public Component {
  public:
   ProbeComponent() : Component("probe") {
@@ -34,7 +35,9 @@ class ProbeComponent final : public Component {
       std::thread([channel, count, responder = call.responder()] {
         for (int n = 0; n < count; ++n) channel.send({{"n", n}});
         channel.close();
-        responder.resolve("streamed");
+        responder.resolve(channel.waitUntilReceived(std::chrono::seconds(30))
+                              ? "streamed and received"
+                              : "streamed, but the page did not say that it has the messages");
       }).detach();
     });
     define("later", [](CommandCall& call) {
@@ -67,7 +70,7 @@ class LateComponent final : public Component {
   WindowSettings window;
   window.title = "Bridge probe";
   context.config.windows = {window};
-  context.assets = std::make_unique<EmbeddedAssetTable>(config::embeddedAssets());
+  context.assets = std::make_unique<EmbeddedAssetTable>(embeddedAssets());
   // Grants what the page calls, "plugin:absent|x" included, to reach each failure of the bridge.
   CommandAllowlist allowlist;
   for (const auto* command : {"plugin:late|ping", "plugin:probe|stream", "plugin:probe|later",

@@ -27,20 +27,25 @@ constexpr std::string_view kAfterTransport = R"js();
   };
 
   // Channel messages wait in the shell until the page asks for them; one request is kept
-  // pending while any callback is registered. A failed request is reported and the next one
+  // pending while any callback is registered. Each request also tells the shell that the batch
+  // before it has been handed on, so one follows every batch, the last included: the shell may
+  // wait for that before it ends the process. A failed request is reported and the next one
   // goes out: the page's channels must not go quiet because one answer went astray.
   let pumping = false;
   const pump = async () => {
     if (pumping) return;
     pumping = true;
-    while (callbacks.size > 0) {
+    let handedOn = false;
+    while (callbacks.size > 0 || handedOn) {
       let batch = [];
       try {
         batch = await post('plugin:__channel__|fetch', {});
       } catch (error) {
         console.error('channel data could not be fetched:', error);
       }
-      for (const { id, payload } of Array.isArray(batch) ? batch : []) {
+      if (!Array.isArray(batch)) batch = [];
+      handedOn = batch.length > 0;
+      for (const { id, payload } of batch) {
         const entry = callbacks.get(id);
         if (!entry) continue;
         if (entry.once) callbacks.delete(id);

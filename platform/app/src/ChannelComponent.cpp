@@ -27,6 +27,10 @@ void Channel::close() const {
   hub_->deliver(callbackId_, {{"index", nextIndex_->fetch_add(1)}, {"end", true}});
 }
 
+bool Channel::waitUntilReceived(std::chrono::milliseconds limit) const {
+  return hub_->waitUntilReceived(limit);
+}
+
 ChannelComponent::ChannelComponent() : Component(std::string(kName)) {
   define(std::string(kFetch), [this](CommandCall& call) { fetch(call); });
 }
@@ -34,17 +38,28 @@ ChannelComponent::ChannelComponent() : Component(std::string(kName)) {
 void ChannelComponent::deliver(std::uint32_t callbackId, nlohmann::json payload) {
   const std::lock_guard lock(mutex_);
   queue_.push_back({{"id", callbackId}, {"payload", std::move(payload)}});
+  ++delivered_;
   flushLocked();
+}
+
+bool ChannelComponent::waitUntilReceived(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  const std::uint64_t awaited = delivered_;
+  return receipt_.wait_for(lock, limit, [&] { return received_ >= awaited; });
 }
 
 void ChannelComponent::reset() {
   const std::lock_guard lock(mutex_);
   queue_ = nlohmann::json::array();
   pending_.reset();
+  answered_ = received_ = delivered_;  // nobody is left to receive them
+  receipt_.notify_all();
 }
 
 void ChannelComponent::fetch(const CommandCall& call) {
   const std::lock_guard lock(mutex_);
+  received_ = answered_;
+  receipt_.notify_all();
   // A newer request takes the place of a pending one, which settles with an empty batch.
   if (pending_) pending_->resolve(nlohmann::json::array());
   pending_ = call.responder();
@@ -53,6 +68,7 @@ void ChannelComponent::fetch(const CommandCall& call) {
 
 void ChannelComponent::flushLocked() {
   if (!pending_ || queue_.empty()) return;
+  answered_ += queue_.size();
   pending_->resolve(std::exchange(queue_, nlohmann::json::array()));
   pending_.reset();
 }

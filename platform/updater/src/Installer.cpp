@@ -119,10 +119,17 @@ fs::path prepareInstaller(std::span<const std::uint8_t> bytes, const std::string
   if (format != InstallerFormat::Zip && !runsHere(format))
     throw InstallerError("invalid updater binary format");
   const fs::path folder = newTemporaryFolder(folderPrefix);
-  if (format == InstallerFormat::Zip) return extractArchive(bytes, folder);
-  const fs::path program = folder / "installer";
-  writeProgram(program, bytes);
-  return program;
+  try {
+    if (format == InstallerFormat::Zip) return extractArchive(bytes, folder);
+    const fs::path program = folder / "installer";
+    writeProgram(program, bytes);
+    return program;
+  } catch (...) {
+    // Refused part-way: what was written before the fault is no installer of ours.
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    throw;
+  }
 }
 
 }  // namespace vevuru::updater

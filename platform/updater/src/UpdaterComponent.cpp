@@ -1,5 +1,6 @@
 #include "platform/updater/UpdaterComponent.hpp"
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +23,7 @@ namespace vevuru::updater {
 namespace {
 
 constexpr std::string_view kName = "updater";
+constexpr std::chrono::milliseconds kPageReceipt{800};
 
 std::optional<std::string> stampedInstallerKind() {
 #ifdef VEVURU_INSTALLER_KIND
@@ -155,6 +157,9 @@ class UpdaterComponent final : public platform::Component {
       throw;
     }
     channel.close();
+    // An install ends the process next: the page is to have every event first, "Finished"
+    // included. A page that is gone or stuck holds the update back no longer than this.
+    channel.waitUntilReceived(kPageReceipt);
     verifyDownload(bytes, resource.update().signature, settings_.pubkey);
     return bytes;
   }

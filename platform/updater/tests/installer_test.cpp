@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/updater/Installer.hpp"
 #include "platform/updater_testing/TestCertificates.hpp"
@@ -54,6 +58,32 @@ TEST(Installer, RecognisesTheFormatByItsFirstBytes) {
   }
 }
 
+// Points the user's temporary folder at a new empty one while it lives.
+class TemporaryFolderOfItsOwn {
+ public:
+  TemporaryFolderOfItsOwn() : folder_(testing::newTestFolder("installer-tmp")) {
+    if (const char* previous = std::getenv("TMPDIR")) previous_ = previous;
+    setenv("TMPDIR", folder_.c_str(), 1);
+  }
+  ~TemporaryFolderOfItsOwn() {
+    if (previous_)
+      setenv("TMPDIR", previous_->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    fs::remove_all(folder_);
+  }
+  TemporaryFolderOfItsOwn(const TemporaryFolderOfItsOwn&) = delete;
+  TemporaryFolderOfItsOwn& operator=(const TemporaryFolderOfItsOwn&) = delete;
+
+  std::vector<fs::path> entries() const {
+    return {fs::directory_iterator(folder_), fs::directory_iterator()};
+  }
+
+ private:
+  fs::path folder_;
+  std::optional<std::string> previous_;
+};
+
 TEST(Installer, WritesWhatRunsHereWithItsRunBitAndRefusesTheRest) {
   const std::string script = "#!/bin/sh\nexit 0\n";
   const std::string elf = std::string(
@@ -77,6 +107,9 @@ TEST(Installer, WritesWhatRunsHereWithItsRunBitAndRefusesTheRest) {
        "", "binary for the current target not found in the archive"},
       {"an archive whose entry climbs out of its folder", archive({{"../escape.sh", script}}), "",
        "invalid updater binary format"},
+      {"an archive refused after its first entries were written",
+       archive({{"install.sh", script}, {"docs/notes.txt", "notes"}, {"../escape.sh", script}}), "",
+       "invalid updater binary format"},
       {"a Windows executable", bytesOf("MZ\x90\x00"), "", "invalid updater binary format"},
       {"a Windows Installer package",
        {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1},
@@ -87,6 +120,7 @@ TEST(Installer, WritesWhatRunsHereWithItsRunBitAndRefusesTheRest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const TemporaryFolderOfItsOwn temporary;
     try {
       const auto program = prepareInstaller(c.bytes, "Vevuru Chess-0.3.0");
       EXPECT_EQ(c.failure, "") << "prepared " << program;
@@ -94,9 +128,9 @@ TEST(Installer, WritesWhatRunsHereWithItsRunBitAndRefusesTheRest) {
       EXPECT_TRUE((fs::status(program).permissions() & fs::perms::owner_exec) != fs::perms::none);
       const auto folder = program.lexically_relative(fs::temp_directory_path()).begin()->string();
       EXPECT_TRUE(folder.starts_with("Vevuru Chess-0.3.0-updater-")) << folder;
-      fs::remove_all(fs::temp_directory_path() / folder);
     } catch (const InstallerError& failure) {
       EXPECT_EQ(failure.what(), c.failure);
+      EXPECT_EQ(temporary.entries(), std::vector<fs::path>{}) << "a refusal leaves nothing behind";
     }
   }
 }

@@ -5,9 +5,9 @@
 
 #include "chess_vevuru_lib/ContextThread.hpp"
 #include "chess_vevuru_lib/setup_updater.hpp"
-#include "config/EmbeddedAssets.hpp"
 #include "config/ShellConfiguration.hpp"
 #include "platform/app/Application.hpp"
+#include "platform/app/EmbeddedAssetTable.hpp"
 #include "platform/app/ExitCode.hpp"
 #include "platform/gtk/GtkRuntime.hpp"
 #include "platform/process/ProcessComponent.hpp"
@@ -25,7 +25,7 @@ namespace {
 }  // namespace
 
 void run() {
-  const auto& assets = vevuru::config::embeddedAssets();
+  const auto& assets = vevuru::platform::embeddedAssets();
   runBuildingContext([&] { return vevuru::config::buildApplicationContext(assets); });
 }
 

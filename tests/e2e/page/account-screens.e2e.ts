@@ -1,6 +1,6 @@
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
-import type { Locator, Page } from 'playwright-core'
+import type { Locator, Page, Request } from 'playwright-core'
 import { beforeAll, describe, expect, test } from 'vitest'
 import { accountPageForSuite, withPageAt, type PageSession } from './support/accountPage'
 import { dragMoves, pieceOn } from './support/board'
@@ -310,6 +310,60 @@ describe('the account screens against our account service', { timeout: 120_000 }
     }, `/?reset_token=${encodeURIComponent(token!)}`)
   })
 
+  test.each([
+    ['an opening star, the add’s answer late', { star: 'opening', first: 'add', delayed: 'answer' }],
+    ['an opening star, the removal late', { star: 'opening', first: 'removal', delayed: 'request' }],
+    ['a variation star, the add’s answer late', { star: 'variation', first: 'add', delayed: 'answer' }],
+    ['a variation star, the removal late', { star: 'variation', first: 'removal', delayed: 'request' }],
+  ] as const)(
+    'two clicks 150 ms apart on %s: sent in turn, then shown as the service holds it',
+    async (_, { star, first, delayed }) => {
+      await withPage(async ({ page, problems }) => {
+        const { service } = accountPage()
+        await register(page, 'Fischer', newEmail())
+        await study(page, 'Ruy Lopez')
+        const openingStar = openingCard(page, 'Ruy Lopez').getByRole('button', { name: /favourites$/ })
+        const berlin = nextMoves(page).getByRole('button', { name: /— Berlin Defense/ })
+        const berlinStar = berlin.getByRole('button', { name: /variation/ })
+        const clicked = star === 'opening' ? openingStar : berlinStar
+        const path = star === 'opening' ? /^\/favorites(\/\d+)?$/ : /^\/favorite-variations(\/\d+)?$/
+        if (first === 'removal') {
+          const starred = [answered(page, 'POST', path)]
+          if (star === 'variation') starred.push(answered(page, 'GET', /^\/favorites$/))
+          await clicked.click()
+          await Promise.all(starred)
+          await expect.poll(() => isPressed(clicked)).toBe(true)
+        }
+        const [firstMethod, secondMethod] = first === 'add' ? ['POST', 'DELETE'] : ['DELETE', 'POST']
+        await delayFirst(page, service.baseUrl, firstMethod, path, delayed)
+        const traffic = serviceTraffic(page, service.baseUrl)
+
+        await clicked.click()
+        await page.waitForTimeout(150)
+        await clicked.click()
+        // Each click shows at once.
+        const wanted = first === 'removal'
+        expect(await isPressed(clicked)).toBe(wanted)
+        await expect.poll(() => traffic.changes(path), { timeout: 10_000 }).toHaveLength(4)
+        await traffic.idle()
+
+        const held = await serviceFavorites(service.baseUrl, traffic.bearer())
+        expect({ opening: await isPressed(openingStar), variation: await isPressed(berlinStar) }).toEqual({
+          opening: held.openings.length > 0,
+          variation: held.variations.length > 0,
+        })
+        expect(await isPressed(clicked)).toBe(wanted)
+        expect(traffic.changes(path)).toEqual([
+          `${firstMethod} sent`,
+          `${firstMethod} answered`,
+          `${secondMethod} sent`,
+          `${secondMethod} answered`,
+        ])
+        expect(problems).toEqual([])
+      })
+    },
+  )
+
   // Last: it stops the suite's service.
   test('with the service stopped, signing in says so, and the board and explorer keep working', async () => {
     await withPage(async ({ page }) => {
@@ -331,6 +385,77 @@ describe('the account screens against our account service', { timeout: 120_000 }
     })
   })
 })
+
+const isPressed = async (star: Locator) => (await star.getAttribute('aria-pressed')) === 'true'
+
+/**
+ * Holds the page's first `method` request to a service path matching `path` back for 800 ms:
+ * before it reaches the service, or once the service has answered it.
+ */
+async function delayFirst(page: Page, origin: string, method: string, path: RegExp, at: 'request' | 'answer') {
+  const late = () => new Promise((resolve) => setTimeout(resolve, 800))
+  let waiting = true
+  await page.route(
+    (url) => url.origin === origin && path.test(url.pathname),
+    async (route) => {
+      if (!waiting || route.request().method() !== method) return route.continue()
+      waiting = false
+      if (at === 'request') {
+        await late()
+        return route.continue()
+      }
+      const response = await route.fetch()
+      await late()
+      return route.fulfill({ response })
+    },
+  )
+}
+
+/** The page's requests to the account service from now on: when each went out and came back. */
+function serviceTraffic(page: Page, origin: string) {
+  const log: { method: string; pathname: string; event: 'sent' | 'answered' }[] = []
+  const open = new Set<Request>()
+  let bearer = ''
+  const entry = (request: Request, event: 'sent' | 'answered') => ({
+    method: request.method(),
+    pathname: new URL(request.url()).pathname,
+    event,
+  })
+  page.on('request', (request) => {
+    if (!request.url().startsWith(`${origin}/`)) return
+    open.add(request)
+    log.push(entry(request, 'sent'))
+    bearer = request.headers().authorization ?? bearer
+  })
+  const end = (request: Request) => {
+    if (open.delete(request)) log.push(entry(request, 'answered'))
+  }
+  page.on('requestfinished', end)
+  page.on('requestfailed', end)
+  return {
+    /** The adds and removals on paths matching `path`, as "<method> sent" and "<method> answered". */
+    changes: (path: RegExp) =>
+      log
+        .filter(({ method, pathname }) => (method === 'POST' || method === 'DELETE') && path.test(pathname))
+        .map(({ method, event }) => `${method} ${event}`),
+    /** The bearer token of the page's latest request. */
+    bearer: () => bearer,
+    /** Resolves once no request is in flight and the page has drawn what their answers brought. */
+    async idle() {
+      await expect.poll(() => open.size).toBe(0)
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))))
+    },
+  }
+}
+
+/** What the service holds for the user of `bearer`. */
+async function serviceFavorites(baseUrl: string, bearer: string) {
+  const list = async (path: string, key: string) => {
+    const reply = await fetch(`${baseUrl}${path}`, { headers: { authorization: bearer } })
+    return ((await reply.json()) as Record<string, unknown[]>)[key]!
+  }
+  return { openings: await list('/favorites', 'favorites'), variations: await list('/favorite-variations', 'favoriteVariations') }
+}
 
 interface PictureFile {
   name: string

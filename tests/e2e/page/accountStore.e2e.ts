@@ -279,17 +279,58 @@ describe('favourites', () => {
     expect(order()).toEqual([1, 3, 2])
   })
 
-  it('a second click on a just-added star removes the optimistic entry and asks for the removal', async () => {
-    const { store } = await signedIn()
-    front.hold(to('POST', '/favorites'))
+  /**
+   * Stars Italian Game and clicks its star again while the service's answer to the add is held
+   * back; `answer` lets it go on and resolves once both clicks are done.
+   */
+  async function clickTwiceWhileAdding(store: AuthStoreApi) {
+    const add = to('POST', '/favorites')
+    front.hold(add, 'reply')
     const adding = store.getState().toggleFavorite(italian)
-    await front.waiting(to('POST', '/favorites'))
+    await front.waiting(add)
     const removing = store.getState().toggleFavorite(italian)
+    return {
+      answer() {
+        front.release(add)
+        return Promise.all([adding, removing])
+      },
+    }
+  }
+  const italianRemoval = to('DELETE', `/favorites/${italian.openingId}`)
+
+  it('a second click on a just-added star asks for the removal once the add is answered: none is left', async () => {
+    const { store } = await signedIn()
+    const removals = front.seen(italianRemoval)
+    const clicks = await clickTwiceWhileAdding(store)
     expect(store.getState().favorites).toEqual([])
-    expect(front.seen(to('DELETE', `/favorites/${italian.openingId}`))).toBe(1)
+    expect(front.seen(italianRemoval)).toBe(removals)
+
+    await clicks.answer()
+    expect(front.seen(italianRemoval)).toBe(removals + 1)
+    expect(store.getState().favorites).toEqual([])
+    await store.getState().loadFavorites()
+    expect(store.getState().favorites).toEqual([])
+  })
+
+  it('a refused removal puts the favourite back where it stood', async () => {
+    const { store } = await signedIn()
+    for (const openingId of [1, 2, 3]) await store.getState().toggleFavorite({ openingId, openingName: 'A', eco: 'A00' })
+    const before = store.getState().favorites
+    front.unreachable = true
+    const removing = store.getState().toggleFavorite({ openingId: 2, openingName: 'A', eco: 'A00' })
+    expect(store.getState().favorites).toEqual([before[0], before[2]])
     await removing
-    front.release(to('POST', '/favorites'))
-    await adding
+    expect(store.getState().favorites).toEqual(before)
+  })
+
+  it('a change still queued behind another when the user signs out is never sent', async () => {
+    const { store } = await signedIn()
+    const removals = front.seen(italianRemoval)
+    const clicks = await clickTwiceWhileAdding(store)
+    await store.getState().logout()
+    await clicks.answer()
+    expect(front.seen(italianRemoval)).toBe(removals)
+    expect(store.getState()).toMatchObject({ status: 'anonymous', favorites: [] })
   })
 })
 

@@ -71,6 +71,13 @@ describe('the main board', () => {
 })
 
 describe('the book arrows', () => {
+  interface Box {
+    left: number
+    top: number
+    right: number
+    bottom: number
+  }
+
   const overlayOf = (page: Page) => page.locator('svg[viewBox="0 0 8 8"]')
   const arrows = (page: Page, colour: string) => overlayOf(page).locator(`polyline[stroke="${colour}"]`)
 
@@ -107,6 +114,53 @@ describe('the book arrows', () => {
       await showOverlay.uncheck()
       expect(await overlay.count()).toBe(0)
       expect(problems).toEqual([])
+    })
+  })
+
+  test("at the start every count lies inside its badge, and a long count's pill meets no other badge", async () => {
+    await withLoadedPage(browser(), dist, async ({ page }) => {
+      await page.getByRole('checkbox', { name: 'Show Overlay' }).check()
+      // In board units: each badge's shape (its stroke's outer and inner edges) and the box of its
+      // count as laid out in the page's font.
+      const badges = await overlayOf(page).evaluate((svg) =>
+        [...svg.querySelectorAll('text')].map((text) => {
+          const shape = text.previousElementSibling as SVGGraphicsElement
+          const halfStroke = Number(shape.getAttribute('stroke-width')) / 2
+          const drawn = shape.getBBox()
+          const edge = (grow: number) => ({
+            left: drawn.x - grow,
+            top: drawn.y - grow,
+            right: drawn.x + drawn.width + grow,
+            bottom: drawn.y + drawn.height + grow,
+          })
+          const { x, y, width, height } = text.getBBox()
+          return {
+            count: text.textContent!,
+            shape: { width: drawn.width, height: drawn.height },
+            outer: edge(halfStroke),
+            inner: edge(-halfStroke),
+            text: { left: x, top: y, right: x + width, bottom: y + height },
+          }
+        }),
+      )
+      // The start position's most played first moves have counts of two, three and four digits.
+      expect(new Set(badges.map(({ count }) => count.length))).toEqual(new Set([2, 3, 4]))
+      for (const { count, shape, inner, text } of badges) {
+        expect(shape.height, count).toBeCloseTo(0.48, 3)
+        if (count.length <= 2) expect(shape.width, count).toBeCloseTo(0.48, 3)
+        else expect(shape.width, count).toBeGreaterThan(0.48)
+        expect(text.left, count).toBeGreaterThanOrEqual(inner.left)
+        expect(text.right, count).toBeLessThanOrEqual(inner.right)
+        expect(text.top, count).toBeGreaterThanOrEqual(inner.top)
+        expect(text.bottom, count).toBeLessThanOrEqual(inner.bottom)
+      }
+      // A pill, wider than the circle, must not run into a neighbour's badge either.
+      const meet = (a: Box, b: Box) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom
+      badges.forEach(({ count, outer }, index) => {
+        if (count.length <= 2) return
+        const met = badges.filter((other, otherIndex) => otherIndex !== index && meet(outer, other.outer))
+        expect(met.map((other) => other.count), count).toEqual([])
+      })
     })
   })
 })

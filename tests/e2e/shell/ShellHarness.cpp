@@ -319,12 +319,25 @@ std::vector<unsigned long> Desktop::icon(Window window) const {
 }
 
 Rgb Desktop::pixel(Window window, int x, int y) const {
-  XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
-  if (image == nullptr) return {-1, -1, -1};
-  const unsigned long value = XGetPixel(image, 0, 0);
+  const auto one = pixels(window, x, y, 1, 1);
+  return one.empty() ? Rgb{-1, -1, -1} : one.front();
+}
+
+std::vector<Rgb> Desktop::pixels(Window window, int x, int y, int width, int height) const {
+  XImage* image = XGetImage(display_, window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<Rgb> out;
+  out.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const unsigned long value = XGetPixel(image, column, row);
+      out.push_back({static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                     static_cast<int>(value & 0xFF)});
+    }
+  }
   XDestroyImage(image);
-  return {static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-          static_cast<int>(value & 0xFF)};
+  return out;
 }
 
 Rgb Desktop::waitForPixel(Window window, int x, int y, const std::vector<Rgb>& wanted,

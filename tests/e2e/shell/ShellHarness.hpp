@@ -103,6 +103,8 @@ class Desktop {
   // The window icon as _NET_WM_ICON carries it: width, height and ARGB pixels.
   std::vector<unsigned long> icon(Window window) const;
   Rgb pixel(Window window, int x, int y) const;
+  // The pixels of a rectangle, row by row; empty when it cannot be read.
+  std::vector<Rgb> pixels(Window window, int x, int y, int width, int height) const;
   // Waits until the pixel shows one of the colours; returns the last colour seen.
   Rgb waitForPixel(Window window, int x, int y, const std::vector<Rgb>& wanted,
                    std::chrono::milliseconds limit = 30s) const;

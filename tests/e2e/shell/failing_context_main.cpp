@@ -6,14 +6,14 @@
 
 #include "chess_vevuru_lib/run.hpp"
 #include "config/CommandPermissions.hpp"
-#include "config/EmbeddedAssets.hpp"
 #include "config/ShellConfiguration.hpp"
+#include "platform/app/EmbeddedAssetTable.hpp"
 
 int main(int argc, char** argv) {
   const std::string_view damaged = argc > 1 ? argv[1] : "version";
   vevuru::chess_vevuru_lib::runBuildingContext([damaged] {
     namespace platform = vevuru::platform;
-    auto context = vevuru::config::buildApplicationContext(vevuru::config::embeddedAssets());
+    auto context = vevuru::config::buildApplicationContext(platform::embeddedAssets());
     if (damaged == "window-pattern") {
       auto allowlist = vevuru::config::commandAllowlist();
       allowlist.allowed["plugin:app|version"] = {platform::CommandGrant::local({"[main"})};

@@ -22,6 +22,7 @@ const fs::path kShell = VEVURU_SHELL;
 const fs::path kProbeShell = VEVURU_PROBE_SHELL;
 const fs::path kFailingContextShell = VEVURU_FAILING_CONTEXT_SHELL;
 const fs::path kAttackShell = VEVURU_ATTACK_SHELL;
+const fs::path kEmojiShell = VEVURU_EMOJI_SHELL;
 constexpr int kForeignPort = VEVURU_E2E_FOREIGN_PORT;
 constexpr std::string_view kIdentifier = "com.diduvirazir.app";
 
@@ -113,6 +114,39 @@ TEST_F(ShellTest, ServesThePageThatPassesItsChecksAndKeepsLocalStorageAcrossARes
 
   screen_.close(*window);
   EXPECT_EQ(second->waitForExit(), 0);
+}
+
+// The page's emoji texts are drawn by a colour font in the real window: each keeps colours of
+// its own where a missing-glyph box would be drawn in the text's red (see emoji-page/), as the
+// code point beside them that no font has is.
+TEST_F(ShellTest, DrawsThePagesEmojiWithAColourFont) {
+  constexpr Rgb kReady{0, 255, 0};
+  constexpr int kStrip = 40;
+  constexpr int kCell = 200;
+  const Process shell = start(kEmojiShell, {}, environment());
+  const auto window = screen_.waitForWindow(shell.pid, kLoadedMachine);
+  ASSERT_TRUE(window) << "no window";
+  ASSERT_EQ(screen_.waitForPixel(*window, 5, 5, {kReady}, kLoadedMachine), kReady)
+      << "the page did not draw";
+
+  // How many pixels of a cell show a colour that is not a shade of the text's red, or that one.
+  const auto count = [&](int cell, bool ownColours) {
+    const auto all = screen_.pixels(*window, cell * kCell, kStrip, kCell, kCell);
+    EXPECT_EQ(all.size(), std::size_t{kCell * kCell});
+    return std::count_if(all.begin(), all.end(), [&](Rgb c) {
+      return ownColours ? c.green + c.blue > 64 : c.red > 64 && c.green + c.blue <= 64;
+    });
+  };
+  // An emoji drawn at 96 px covers thousands of pixels; a few hundred of its own colours
+  // cannot come from anything but a colour font.
+  constexpr long kDrawnInColour = 500;
+  EXPECT_GT(count(0, true), kDrawnInColour) << "🎲 is not drawn by a colour font";
+  EXPECT_GT(count(1, true), kDrawnInColour) << "🗑 is not drawn by a colour font";
+  EXPECT_GT(count(2, false), 0) << "no missing-glyph box in the text's red";
+  EXPECT_EQ(count(2, true), 0) << "a missing glyph shows colours of its own";
+
+  screen_.close(*window);
+  EXPECT_EQ(shell.waitForExit(), 0);
 }
 
 TEST_F(ShellTest, StartUpFailuresEndWithCode101AndNoWindow) {

@@ -1,20 +1,60 @@
-// The product's shell serving the updater probe page, with the update section that the test
-// wrote into the file named by VEVURU_E2E_UPDATER_SETTINGS in place of the compiled-in one: its
-// endpoint is the test's server on 127.0.0.1 and its key was made for the test run.
+// The shell serving the updater probe page, with the update section that the test wrote into the
+// file named by VEVURU_E2E_UPDATER_SETTINGS in place of the compiled-in one: its endpoint is the
+// test's server on 127.0.0.1 and its key was made for the test run. Built as the product is (its
+// configuration, the process component, the setup step that registers the update component),
+// with one component of the test's beside them: "probe|note" writes the page's text to standard
+// error at once, on the main thread, before the shell takes the page's next message. The test's
+// installer writes to the same stream, so that one file shows what the page had received by the
+// time the installer started.
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
-#include "chess_vevuru_lib/run.hpp"
-#include "config/EmbeddedAssets.hpp"
+#include "chess_vevuru_lib/setup_updater.hpp"
 #include "config/ShellConfiguration.hpp"
+#include "platform/app/Application.hpp"
+#include "platform/app/EmbeddedAssetTable.hpp"
+#include "platform/gtk/GtkRuntime.hpp"
+#include "platform/process/ProcessComponent.hpp"
+
+namespace {
+
+namespace platform = vevuru::platform;
+
+constexpr const char* kNote = "plugin:probe|note";
+
+class NoteComponent final : public platform::Component {
+ public:
+  NoteComponent() : Component("probe") {
+    define("note", [](platform::CommandCall& call) {
+      const auto text = call.args().find("text");
+      if (text == call.args().end() || !text->is_string()) return call.reject("no text to note");
+      std::fprintf(stderr, "page: %s\n", text->get_ref<const std::string&>().c_str());
+      call.resolve();
+    });
+  }
+};
+
+platform::ApplicationContext probeContext() {
+  auto context = vevuru::config::buildApplicationContext(platform::embeddedAssets());
+  const char* file = std::getenv("VEVURU_E2E_UPDATER_SETTINGS");
+  std::ifstream in(file == nullptr ? "" : file);
+  context.config.plugins["updater"] = nlohmann::json::parse(in, nullptr, false);
+  auto allowlist = context.authority->allowlist();
+  allowlist.allowed[kNote] = {platform::CommandGrant::local({"main"})};
+  context.authority = std::make_unique<platform::CommandAuthority>(context.authority->catalogue(),
+                                                                   std::move(allowlist));
+  return context;
+}
+
+}  // namespace
 
 int main() {
-  vevuru::chess_vevuru_lib::runBuildingContext([] {
-    auto context = vevuru::config::buildApplicationContext(vevuru::config::embeddedAssets());
-    const char* file = std::getenv("VEVURU_E2E_UPDATER_SETTINGS");
-    std::ifstream in(file == nullptr ? "" : file);
-    context.config.plugins["updater"] = nlohmann::json::parse(in, nullptr, false);
-    return context;
-  });
+  platform::ApplicationBuilder builder;
+  builder.component(platform::process::createProcessComponent())
+      .component(std::make_shared<NoteComponent>())
+      .setup(vevuru::chess_vevuru_lib::setup_updater);
+  builder.build(probeContext(), std::make_unique<platform::gtk::GtkRuntime>())
+      ->run([](const platform::RunEvent&) {});
 }

@@ -10,14 +10,18 @@ async function channelMessages() {
   const received = [];
   let ended;
   const end = new Promise((resolve) => { ended = resolve; });
+  // Released at the end, as the page's channels are: the shell still learns that the page
+  // has the last messages.
   const id = ipc.transformCallback((payload) => {
     received.push(payload);
-    if (payload.end) ended();
+    if (payload.end) {
+      ipc.unregisterCallback(id);
+      ended();
+    }
   });
   const reply = await ipc.invoke('plugin:probe|stream', { onEvent: `__CHANNEL__:${id}`, count: 3 });
   await end;
-  ipc.unregisterCallback(id);
-  expect(reply === 'streamed', 'the streaming command replies');
+  expect(reply === 'streamed and received', `the shell learns that the page has them: ${reply}`);
   const seen = received.map((p) => (p.end === true ? `${p.index}:end` : `${p.index}:${p.message.n}`));
   expect(seen.join(' ') === '0:0 1:1 2:2 3:end', `channel messages arrive in order: ${seen}`);
 }

@@ -30,6 +30,11 @@ struct EmbeddedAssetData {
   std::span<const EmbeddedPageHashes> inlineScripts;  // sorted by page key, byte order
 };
 
+// The page compiled into this program. Defined by the one asset table that the program links
+// (tools/asset-packer generates it from a page folder at build time), so the link step picks
+// the page.
+const EmbeddedAssetData& embeddedAssets();
+
 // Serves embedded data, decompressing the requested entry on every call (nothing is cached).
 class EmbeddedAssetTable final : public AssetTable {
  public:

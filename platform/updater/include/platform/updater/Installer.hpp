@@ -28,7 +28,7 @@ struct InstallerError : std::runtime_error {
 // prefix, "-updater-" and random characters, and returns the program to start, with its run
 // bit set. This platform runs an ELF executable or a "#!" script, given as it is or as the
 // first such file of a ZIP archive. The folder stays: the installer still needs it.
-// Throws InstallerError with the text the page shows.
+// Throws InstallerError with the text the page shows, and then leaves no folder behind.
 std::filesystem::path prepareInstaller(std::span<const std::uint8_t> bytes,
                                        const std::string& folderPrefix);
 

@@ -4,6 +4,9 @@
 //   magenta  the install was refused with "The signature verification failed" after the
 //            download's events came in order: Started, Progress…, Finished
 //   red      anything else (the details are in the page's console)
+// Every channel message is also noted on the shell's standard error the moment the page has it,
+// before the bridge asks the shell for more, so that the test reads what the page had received
+// when the installer started.
 const colours = { installing: '#ffff00', refused: '#ff00ff', failed: '#ff0000' };
 const ipc = window.__VEVURU_IPC__;
 const paint = (colour) => (document.body.style.background = colour);
@@ -23,8 +26,14 @@ if (update?.version !== '0.3.0' || update?.currentVersion !== '0.2.0' || typeof 
   let channelEnded;
   const ended = new Promise((resolve) => (channelEnded = resolve));
   const id = ipc.transformCallback((payload) => {
+    ipc.invoke('plugin:probe|note', { text: JSON.stringify(payload) }).catch((error) => failed(error));
     if ('message' in payload) events[payload.index] = payload.message.event;
-    else channelEnded();
+    else {
+      // As the page's channel does once it has every message: no callback is left to keep the
+      // bridge asking.
+      ipc.unregisterCallback(id);
+      channelEnded();
+    }
   });
   ipc
     .invoke('plugin:updater|download_and_install', { onEvent: `__CHANNEL__:${id}`, rid: update.rid })

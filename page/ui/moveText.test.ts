@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest'
-import { firstMovesText, fullLineText, moveLabel, openingBookHeading, variationHeading } from './moveText'
+import { firstMovesText, fullLineText, moveLabel } from './moveText'
 
 const najdorfStart = ['e4', 'c5', 'Nf3', 'd6', 'd4', 'cxd4', 'Nxd4']
 
@@ -30,10 +30,5 @@ describe('move text', () => {
     [najdorfStart, 10, '1. e4 c5 2. Nf3 d6 3. d4 cxd4 4. Nxd4'],
   ])('firstMovesText of %j with n = %s', (moves, n, text) => {
     expect(firstMovesText(moves, n)).toBe(text)
-  })
-
-  test('headings', () => {
-    expect(openingBookHeading('Ruy Lopez')).toBe('Opening Book for: Ruy Lopez')
-    expect(variationHeading('Berlin Defense')).toBe('Variation: Berlin Defense')
   })
 })

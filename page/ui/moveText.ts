@@ -1,4 +1,4 @@
-// Moves and lines as the explorer and the practice pickers write them.
+// Moves and lines as the page writes them.
 
 /** "4. Nxd4" for a White move, "1... c5" for a Black one; `ply` is 1-based. */
 export function moveLabel(ply: number, san: string): string {
@@ -22,12 +22,4 @@ export function fullLineText(moves: readonly string[]): string {
 /** The first `n` moves of a line, its numbered pairs one blank apart. */
 export function firstMovesText(moves: readonly string[], n = 6): string {
   return movePairs(moves.slice(0, n)).join(' ')
-}
-
-export function openingBookHeading(name: string): string {
-  return `Opening Book for: ${name}`
-}
-
-export function variationHeading(name: string): string {
-  return `Variation: ${name}`
 }

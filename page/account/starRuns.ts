@@ -1,0 +1,85 @@
+/**
+ * What the service holds for one favourite star while changes to it are under way: its entry, or
+ * null for none. A change that the service refuses leaves it as it was.
+ */
+export interface Star<E> {
+  held: E | null
+  /** Where `held` goes back into the page's list: its place there when the changes began, or -1 for the end. */
+  heldAt: number
+}
+
+/** One change of a star, in its place among the star's changes. */
+export interface StarTurn<E> {
+  readonly star: Star<E>
+  /** Resolves once the star's earlier changes are answered: true while the session that made them lasts. */
+  readonly ready: Promise<boolean>
+  /** Ends the change; true when it was the star's last, so that the page should now show `star.held`. */
+  done(): boolean
+}
+
+interface Run<E> {
+  readonly star: Star<E>
+  pending: number
+  tail: Promise<void>
+}
+
+/** A star with no change under way holds what the page shows: the entry at `heldAt`, if any. */
+const atRest = <E>(shown: readonly E[], heldAt: number): Run<E> => ({
+  star: { held: shown[heldAt] ?? null, heldAt },
+  pending: 0,
+  tail: Promise.resolve(),
+})
+
+/**
+ * The changes to a kind of star (openings' or variations'), by book id: each star's changes reach
+ * the service one at a time in the order of the clicks, so that a quick second click cannot
+ * overtake the first. A star at rest holds what the page shows.
+ */
+export function starRuns<E>(idOf: (entry: E) => number) {
+  let runs = new Map<number, Run<E>>()
+
+  return {
+    /** Queues a change of the star `id`; `shown` is the page's list before the click shows it. */
+    join(id: number, shown: readonly E[]): StarTurn<E> {
+      const current = runs
+      const run = current.get(id) ?? atRest(shown, shown.findIndex((entry) => idOf(entry) === id))
+      current.set(id, run)
+      run.pending++
+      const earlier = run.tail
+      let finish = () => {}
+      run.tail = new Promise((resolve) => (finish = resolve))
+      return {
+        star: run.star,
+        ready: earlier.then(() => runs === current),
+        done() {
+          finish()
+          if (--run.pending > 0 || runs !== current) return false
+          current.delete(id)
+          return true
+        },
+      }
+    },
+
+    /** A session ended: changes still queued are not sent, and none of them settles a star. */
+    endSession() {
+      runs = new Map()
+    },
+  }
+}
+
+/** What the service holds once it has accepted a change: an entry it returned goes at the end, as a new one does. */
+export function holdAnswer<E>(star: Star<E>, entry: E | null) {
+  star.held = entry
+  star.heldAt = -1
+}
+
+/** `list` with the star's entries replaced by what the service holds for it. */
+export function showHeld<E>(list: readonly E[], isStar: (entry: E) => boolean, { held, heldAt }: Star<E>): readonly E[] {
+  const others = list.filter((entry) => !isStar(entry))
+  const shown = list.length - others.length
+  // Already shown as the service holds it: the list stays as it is.
+  if (held === null ? shown === 0 : shown === 1 && list.includes(held)) return list
+  if (held === null) return others
+  const at = heldAt < 0 ? others.length : Math.min(heldAt, others.length)
+  return [...others.slice(0, at), held, ...others.slice(at)]
+}
