@@ -39,7 +39,7 @@ account_service = $(NATIVE_DIR)/services/account/vevuru-account-service \
 # runs on a virtual one. The service stops (SIGTERM) when the trainer exits. A port already taken,
 # most likely by a service still running, is said and the trainer starts all the same.
 run: build
-	@mkdir -p "$(ACCOUNT_DATA)"; ready=$$(mktemp); log="$(ACCOUNT_DATA)/service.log"; \
+	@mkdir -p -m 700 "$(ACCOUNT_DATA)"; ready=$$(mktemp); log="$(ACCOUNT_DATA)/service.log"; \
 	$(account_service) > "$$ready" 2>> "$$log" & service=$$!; \
 	while kill -0 $$service 2> /dev/null && [[ ! -s "$$ready" ]]; do sleep 0.1; done; \
 	if [[ -s "$$ready" ]]; then echo "run: account service $$(sed 's/^listening on //' "$$ready") (log: $$log)"; \

@@ -1,143 +1,332 @@
-// Load on the real service over loopback: many clients at once sign in, load their lists, and
-// star and unstar openings and variations for a fixed time. Prints requests per second, latency
-// percentiles, the error count and whether every kept favourite is still there at the end.
+// The real service under load over loopback, in four runs, printed as figures:
+//  1. one kept-alive connection: how long its first and its later requests take, and ten
+//     requests pipelined;
+//  2. GET /favorites from 50 kept-alive clients, beside a bare server of the same library that
+//     answers the same bytes, in alternating rounds;
+//  3. 200 kept-alive clients, each from an address of its own, mixing sign-ins (enough to keep
+//     every hash slot busy), reads and writes;
+//  4. a normal client beside 1,000 connections that trickle their heads and 2,000 kept-alive
+//     ones that wait.
 //
-//   account_service_bench [CLIENTS [SECONDS]]   (default 200 clients for 20 s)
+//   account_service_bench [MIXED_SECONDS]   (default 60)
+#include <sys/resource.h>
+
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "ApiClient.hpp"
+#include <nlohmann/json.hpp>
+
+#include "Load.hpp"
+#include "RawHttp.hpp"
 #include "ServiceProcess.hpp"
 #include "TempDir.hpp"
 
 namespace {
 
 using namespace vevuru::account::testing;
+using namespace vevuru::account::bench;
+using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
 constexpr const char* kPassword = "correct horse";
+constexpr auto kPatience = 30s;  // an answer later than this is a timeout
 
-struct ClientRun {
-  std::string email;
-  double signInMs = 0;
-  std::vector<double> latenciesMs;  // of the requests after the sign-in
+double millisSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
+}
+
+boost::asio::ip::tcp::endpoint endpointOf(const std::string& url) {
+  const std::size_t colon = url.rfind(':');
+  return {boost::asio::ip::make_address("127.0.0.1"),
+          static_cast<unsigned short>(std::stoi(url.substr(colon + 1)))};
+}
+
+// A client of its own address on one kept-alive connection, opened again when it is lost.
+class Client {
+ public:
+  Client(std::string url, std::string from) : url_(std::move(url)), from_(std::move(from)) {}
+
+  struct Outcome {
+    std::optional<RawAnswer> answer;
+    double millis;
+    bool timedOut;
+    bool ok() const { return answer && answer->result_int() / 100 == 2; }
+  };
+
+  Outcome call(const char* method, const std::string& path, const std::string& body = "") {
+    const auto start = Clock::now();
+    if (!connection_) connection_ = std::make_unique<RawConnection>(url_, from_);
+    std::optional<RawAnswer> answer;
+    if (connection_->send(requestText(method, path, body, accessToken))) {
+      answer = connection_->receive(kPatience);
+    }
+    const double millis = millisSince(start);
+    if (!answer || !answer->keep_alive()) connection_.reset();
+    return {std::move(answer), millis, !answer && millis >= kPatience.count() * 1000.0};
+  }
+
+  std::string accessToken;
+
+ private:
+  std::string url_;
+  std::string from_;
+  std::unique_ptr<RawConnection> connection_;
+};
+
+void keptAliveLatency(const std::string& url) {
+  Client client(url, "127.0.0.1");
+  const json account = {
+      {"email", "latency@example.org"}, {"password", kPassword}, {"displayName", "Latency"}};
+  client.accessToken =
+      json::parse(client.call("POST", "/auth/register", account.dump()).answer->body())
+          .at("accessToken");
+  std::vector<double> later;
+  const double first = client.call("GET", "/favorites").millis;
+  for (int i = 0; i < 200; ++i) later.push_back(client.call("GET", "/favorites").millis);
+
+  RawConnection pipelined(url);
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += requestText("GET", "/favorites", "", client.accessToken);
+  const auto start = Clock::now();
+  pipelined.send(ten);
+  int answered = 0;
+  while (answered < 10 && pipelined.receive()) ++answered;
+  std::printf(
+      "kept alive: the request after sign-up %.2f ms, the next 200 p50 %.2f ms, p99 %.2f ms\n",
+      first, percentile(later, 0.5), percentile(later, 0.99));
+  std::printf("  ten pipelined requests: %d answers in %.2f ms\n", answered, millisSince(start));
+}
+
+void throughputBesideBareServer(const std::string& url) {
+  Client client(url, "127.0.0.1");
+  const json account = {
+      {"email", "reader@example.org"}, {"password", kPassword}, {"displayName", "Reader"}};
+  client.accessToken =
+      json::parse(client.call("POST", "/auth/register", account.dump()).answer->body())
+          .at("accessToken");
+  for (int id = 1; id <= 5; ++id) {
+    client.call(
+        "POST", "/favorites",
+        json{{"openingId", id}, {"openingName", "Sicilian Defense"}, {"eco", "B20"}}.dump());
+  }
+  const std::string request = requestText("GET", "/favorites", "", client.accessToken);
+  BareServer bare(client.call("GET", "/favorites").answer->body());
+
+  constexpr std::size_t kClients = 50;
+  constexpr unsigned kClientThreads = 4;
+  std::vector<double> service;
+  std::vector<double> floor;
+  std::size_t failures = 0;
+  for (int round = 0; round < 3; ++round) {
+    const Rate ours = repeat(endpointOf(url), request, kClients, 3s, kClientThreads);
+    const Rate bares = repeat(bare.endpoint(), request, kClients, 3s, kClientThreads);
+    service.push_back(ours.perSecond());
+    floor.push_back(bares.perSecond());
+    failures += ours.failures + bares.failures;
+  }
+  const double ours = percentile(service, 0.5);
+  const double bares = percentile(floor, 0.5);
+  std::printf("GET /favorites, %zu kept-alive clients, median of 3 rounds of 3 s:\n", kClients);
+  std::printf(
+      "  the service %.0f/s, a bare server of the same library %.0f/s: %.2f of it; "
+      "failures %zu\n",
+      ours, bares, ours / bares, failures);
+}
+
+struct MixedRun {
+  std::vector<std::string> emails;  // its accounts, signed in with in turn
+  std::vector<double> signIns;
+  std::vector<double> reads;
+  std::vector<double> writes;
   std::size_t errors = 0;
-  std::set<int> kept;  // favourites this client left starred
+  std::size_t timeouts = 0;
+  std::set<int> kept;  // favourites left starred
   std::string accessToken;
 };
 
-// Sends one request, timing it and counting any non-2xx answer as an error.
-ApiReply timed(ClientRun& run, ApiClient& api, const std::string& method, const std::string& path,
-               const json& body = nullptr) {
-  const auto start = Clock::now();
-  ApiReply reply = api.send(method, path, run.accessToken, body.is_null() ? "" : body.dump());
-  run.latenciesMs.push_back(
-      std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  if (reply.status < 200 || reply.status > 299) ++run.errors;
-  return reply;
-}
+// Sign-ins per account in the run, within the service's limit for one address.
+constexpr std::size_t kSignInsPerAccount = 20;
+constexpr std::size_t kAccountsPerClient = 5;
 
-// A new connection per request, so that the 200 clients share the service's workers.
-void load(const std::string& url, ClientRun& run, Clock::time_point end) {
-  ApiClient api(url);
-  const ApiReply signedIn =
-      timed(run, api, "POST", "/auth/login", {{"email", run.email}, {"password", kPassword}});
-  run.signInMs = run.latenciesMs.back();
-  run.latenciesMs.clear();
-  if (signedIn.status != 200) return;
-  run.accessToken = signedIn.body.at("accessToken");
-  for (int i = 1; Clock::now() < end; ++i) {
-    const json favorite = {{"openingId", i}, {"openingName", "Opening"}, {"eco", "C20"}};
-    const json variation = {{"openingId", i},
-                            {"variationId", 100000 + i},
-                            {"openingName", "Opening"},
-                            {"variationName", "Variation"},
-                            {"eco", "C21"}};
-    timed(run, api, "GET", "/favorites");
-    timed(run, api, "POST", "/favorites", favorite);
-    timed(run, api, "GET", "/favorite-variations");
-    timed(run, api, "POST", "/favorite-variations", variation);
-    timed(run, api, "DELETE", "/favorite-variations/" + std::to_string(100000 + i));
-    if (i % 2) {
-      timed(run, api, "DELETE", "/favorites/" + std::to_string(i));
-    } else {
-      run.kept.insert(i);
+void mix(const std::string& url, const std::string& from, MixedRun& run, Clock::time_point start,
+         Clock::time_point end) {
+  Client client(url, from);
+  const auto count = [&](const Client::Outcome& outcome, std::vector<double>& latencies) {
+    latencies.push_back(outcome.millis);
+    if (outcome.timedOut) {
+      ++run.timeouts;
+    } else if (!outcome.ok()) {
+      ++run.errors;
     }
-    timed(run, api, "GET", "/custom-openings");
+  };
+  for (const std::string& email : run.emails) {
+    const json account = {{"email", email}, {"password", kPassword}, {"displayName", "Load"}};
+    if (!client.call("POST", "/auth/register", account.dump()).ok()) ++run.errors;
+  }
+  std::this_thread::sleep_until(start);
+  for (std::size_t round = 0, id = 1; Clock::now() < end; ++round) {
+    if (round < kSignInsPerAccount * run.emails.size()) {
+      const json signIn = {{"email", run.emails[round % run.emails.size()]},
+                           {"password", kPassword}};
+      client.accessToken.clear();
+      const Client::Outcome signedIn = client.call("POST", "/auth/login", signIn.dump());
+      count(signedIn, run.signIns);
+      if (signedIn.ok()) {
+        run.accessToken = json::parse(signedIn.answer->body()).at("accessToken");
+        run.kept.clear();
+      }
+      client.accessToken = run.accessToken;
+    }
+    for (int i = 0; i < 3 && Clock::now() < end; ++i, ++id) {
+      const std::string opening = std::to_string(id);
+      const std::string variation = std::to_string(100000 + id);
+      count(client.call("GET", "/favorites"), run.reads);
+      count(client.call("POST", "/favorites",
+                        json{{"openingId", id}, {"openingName", "Opening"}, {"eco", "C20"}}.dump()),
+            run.writes);
+      count(client.call("GET", "/favorite-variations"), run.reads);
+      count(client.call("POST", "/favorite-variations",
+                        json{{"openingId", id},
+                             {"variationId", 100000 + id},
+                             {"openingName", "Opening"},
+                             {"variationName", "Variation"},
+                             {"eco", "C21"}}
+                            .dump()),
+            run.writes);
+      count(client.call("DELETE", "/favorite-variations/" + variation), run.writes);
+      if (id % 2) {
+        count(client.call("DELETE", "/favorites/" + opening), run.writes);
+      } else {
+        run.kept.insert(static_cast<int>(id));
+      }
+      count(client.call("GET", "/custom-openings"), run.reads);
+    }
   }
 }
 
-double percentile(const std::vector<double>& sorted, double p) {
-  if (sorted.empty()) return 0;
-  return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * sorted.size()))];
+bool mixedLoad(const std::string& url, int seconds) {
+  constexpr std::size_t kClients = 200;
+  std::vector<MixedRun> runs(kClients);
+  for (std::size_t c = 0; c < kClients; ++c) {
+    for (std::size_t a = 0; a < kAccountsPerClient; ++a) {
+      runs[c].emails.push_back("load" + std::to_string(c) + "-" + std::to_string(a) +
+                               "@example.org");
+    }
+  }
+  // Every client makes its accounts first; all start together once that is surely done.
+  const auto start = Clock::now() + 15s;
+  const auto end = start + std::chrono::seconds(seconds);
+  std::vector<std::thread> threads;
+  for (std::size_t c = 0; c < kClients; ++c) {
+    threads.emplace_back(mix, url, clientAddress(c), std::ref(runs[c]), start, end);
+  }
+  for (auto& thread : threads) thread.join();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+
+  std::vector<double> signIns;
+  std::vector<double> reads;
+  std::vector<double> writes;
+  std::size_t errors = 0;
+  std::size_t timeouts = 0;
+  std::size_t served = 0;
+  std::size_t lost = 0;
+  Client checker(url, "127.0.0.1");
+  for (const MixedRun& run : runs) {
+    signIns.insert(signIns.end(), run.signIns.begin(), run.signIns.end());
+    reads.insert(reads.end(), run.reads.begin(), run.reads.end());
+    writes.insert(writes.end(), run.writes.begin(), run.writes.end());
+    errors += run.errors;
+    timeouts += run.timeouts;
+    served += run.reads.empty() ? 0 : 1;
+    checker.accessToken = run.accessToken;
+    std::set<int> listed;
+    if (const auto list = checker.call("GET", "/favorites"); list.ok()) {
+      for (const json& f : json::parse(list.answer->body()).at("favorites")) {
+        listed.insert(f.at("openingId").get<int>());
+      }
+    }
+    for (int id : run.kept) lost += listed.count(id) ? 0 : 1;
+  }
+  const std::size_t requests = signIns.size() + reads.size() + writes.size();
+  std::printf("mixed: %zu kept-alive clients, each from its own address, for %.1f s\n", kClients,
+              elapsed);
+  std::printf("  requests %zu, %.0f/s; clients served %zu of %zu\n", requests, requests / elapsed,
+              served, kClients);
+  std::printf("  sign-in (Argon2id, every hash slot busy): %zu, p50 %.0f ms, p99 %.0f ms\n",
+              signIns.size(), percentile(signIns, 0.5), percentile(signIns, 0.99));
+  std::printf("  reads (bearer GETs): %zu, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", reads.size(),
+              percentile(reads, 0.5), percentile(reads, 0.99), percentile(reads, 1));
+  std::printf("  writes: %zu, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", writes.size(),
+              percentile(writes, 0.5), percentile(writes, 0.99), percentile(writes, 1));
+  std::printf("  errors %zu, timeouts %zu, kept favourites lost %zu\n", errors, timeouts, lost);
+  return errors == 0 && timeouts == 0 && lost == 0 && served == kClients;
+}
+
+bool besideHostileConnections(const std::string& url) {
+  constexpr std::size_t kTricklers = 1000;
+  constexpr std::size_t kIdlers = 2000;
+  Client client(url, "127.0.0.1");
+  const json account = {
+      {"email", "calm@example.org"}, {"password", kPassword}, {"displayName", "Calm"}};
+  client.accessToken =
+      json::parse(client.call("POST", "/auth/register", account.dump()).answer->body())
+          .at("accessToken");
+
+  HostileCrowd crowd(endpointOf(url), kTricklers, kIdlers);
+  const auto settled = Clock::now() + 10s;
+  while (crowd.open() < kTricklers + kIdlers && Clock::now() < settled) {
+    std::this_thread::sleep_for(100ms);
+  }
+  const std::size_t openAtStart = crowd.open();
+  std::vector<double> latencies;
+  std::size_t failed = 0;
+  for (const auto end = Clock::now() + 15s; Clock::now() < end;) {
+    const Client::Outcome outcome = client.call("GET", "/favorites");
+    latencies.push_back(outcome.millis);
+    failed += outcome.ok() ? 0 : 1;
+    std::this_thread::sleep_for(10ms);
+  }
+  std::printf(
+      "beside %zu connections trickling their heads and %zu waiting (%zu open at the "
+      "start, %zu at the end):\n",
+      kTricklers, kIdlers, openAtStart, crowd.open());
+  std::printf(
+      "  a normal client's %zu requests: failed %zu, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+      latencies.size(), failed, percentile(latencies, 0.5), percentile(latencies, 0.99),
+      percentile(latencies, 1));
+  return failed == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int clients = argc > 1 ? std::stoi(argv[1]) : 200;
-  const int seconds = argc > 2 ? std::stoi(argv[2]) : 20;
+  const int mixedSeconds = argc > 1 ? std::stoi(argv[1]) : 60;
+  // Thousands of connections, each a descriptor.
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+
   TempDir data;
   ServiceProcess service(data.path(), {}, data.path() / "service.log");
-
-  std::vector<ClientRun> runs(clients);
-  {
-    // Accounts are made beforehand, a few at a time: sign-up is not what is measured.
-    std::atomic<int> next{0};
-    std::vector<std::thread> makers;
-    for (unsigned t = 0; t < std::thread::hardware_concurrency(); ++t) {
-      makers.emplace_back([&] {
-        ApiClient api(service.url());
-        for (int i; (i = next++) < clients;) {
-          runs[i].email = "load" + std::to_string(i) + "@example.org";
-          api.post("/auth/register",
-                   {{"email", runs[i].email}, {"password", kPassword}, {"displayName", "Load"}});
-        }
-      });
-    }
-    for (auto& maker : makers) maker.join();
-  }
-
-  const auto start = Clock::now();
-  const auto end = start + std::chrono::seconds(seconds);
-  std::vector<std::thread> threads;
-  for (ClientRun& run : runs) threads.emplace_back(load, service.url(), std::ref(run), end);
-  for (auto& thread : threads) thread.join();
-  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-
-  std::vector<double> latencies;
-  std::vector<double> signIns;
-  std::size_t errors = 0;
-  std::size_t lost = 0;
-  ApiClient checker(service.url());
-  for (ClientRun& run : runs) {
-    latencies.insert(latencies.end(), run.latenciesMs.begin(), run.latenciesMs.end());
-    signIns.push_back(run.signInMs);
-    errors += run.errors;
-    std::set<int> listed;
-    const ApiReply list = checker.get("/favorites", run.accessToken);
-    if (list.status == 200) {
-      for (const json& f : list.body.at("favorites")) listed.insert(f.at("openingId").get<int>());
-    }
-    for (int id : run.kept) lost += listed.count(id) ? 0 : 1;
-  }
-  std::sort(latencies.begin(), latencies.end());
-  std::sort(signIns.begin(), signIns.end());
-  const std::size_t requests = latencies.size() + signIns.size();
-  std::printf("account service: %d clients for %.1f s over loopback\n", clients, elapsed);
-  std::printf("  requests %zu, %.0f requests/s\n", requests, requests / elapsed);
-  std::printf("  sign-in (Argon2id, all clients at once): p50 %.0f ms, p99 %.0f ms\n",
-              percentile(signIns, 0.50), percentile(signIns, 0.99));
-  std::printf("  lists and favourites: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-              percentile(latencies, 0.50), percentile(latencies, 0.99),
-              latencies.empty() ? 0 : latencies.back());
-  std::printf("  errors %zu, kept favourites lost %zu\n", errors, lost);
-  return errors == 0 && lost == 0 ? 0 : 1;
+  std::printf("account service over loopback, %u processors\n",
+              std::thread::hardware_concurrency());
+  keptAliveLatency(service.url());
+  throughputBesideBareServer(service.url());
+  const bool mixedClean = mixedLoad(service.url(), mixedSeconds);
+  const bool hostileClean = besideHostileConnections(service.url());
+  return mixedClean && hostileClean ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "account/HttpServer.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -17,7 +19,6 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -34,7 +35,8 @@ using asio::ip::tcp;
 using boost::system::error_code;
 using namespace std::chrono_literals;
 
-using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+using TlsStream = beast::ssl_stream<tcp::socket>;
+using Deadline = DeadlineWatch::Deadline;
 
 // More connections than a household or an office behind one address keeps open; the excess of a
 // client that opens more is refused at once.
@@ -72,45 +74,6 @@ std::optional<http::status> refusalFor(const error_code& ec) {
   return std::nullopt;
 }
 
-// The deadline of a request's head or body. When it passes, what the connection is waiting for is
-// cancelled but the connection stays open, so that it can still carry the 408 (the stream's own
-// timeouts close the connection). A wait left over from an earlier arming, or from a connection
-// that has ended, does nothing.
-class Deadline {
- public:
-  explicit Deadline(beast::tcp_stream& transport)
-      : timer_(transport.get_executor()), state_(std::make_shared<State>(State{&transport})) {}
-  ~Deadline() { state_->transport = nullptr; }
-  Deadline(const Deadline&) = delete;
-  Deadline& operator=(const Deadline&) = delete;
-
-  void expiresAfter(std::chrono::steady_clock::duration wait) {
-    const std::uint64_t arming = ++state_->arming;
-    state_->passed = false;
-    timer_.expires_after(wait);
-    timer_.async_wait([state = state_, arming](error_code ec) {
-      if (ec || arming != state->arming || !state->transport) return;
-      state->passed = true;
-      error_code ignored;
-      state->transport->socket().cancel(ignored);
-    });
-  }
-  void disarm() {
-    ++state_->arming;
-    timer_.cancel();
-  }
-  bool passed() const { return state_->passed; }
-
- private:
-  struct State {
-    beast::tcp_stream* transport;
-    std::uint64_t arming = 0;
-    bool passed = false;
-  };
-  asio::steady_timer timer_;
-  std::shared_ptr<State> state_;
-};
-
 // One line per answer, written at once so that the lines of concurrent connections do not mix:
 // the method, the path without its query, and the status. Nothing else of a request is logged.
 void logAnswer(const HttpRequest* request, unsigned status) {
@@ -130,11 +93,10 @@ void logEscape(std::exception_ptr error) {
 }
 
 // Ends the sending half, so that a plain connection's client sees the end of the answer.
-void endSending(beast::tcp_stream& stream) {
+void endSending(tcp::socket& socket) {
   error_code ignored;
-  stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  socket.shutdown(tcp::socket::shutdown_send, ignored);
 }
-void endSending(TlsStream&) {}
 
 asio::ssl::context tlsContext(const TlsFiles& files) {
   asio::ssl::context context(asio::ssl::context::tls_server);
@@ -205,6 +167,7 @@ std::string HttpServer::bind() {
 
 void HttpServer::run() {
   asio::co_spawn(acceptor_.get_executor(), accept(), logEscape);
+  asio::co_spawn(acceptor_.get_executor(), watch_.run(), logEscape);
   std::vector<std::thread> threads;
   for (unsigned i = 1; i < processors(); ++i) threads.emplace_back([this] { io_.run(); });
   io_.run();
@@ -216,19 +179,16 @@ void HttpServer::stop() {
     error_code ignored;
     acceptor_.close(ignored);
   });
-  std::lock_guard lock(drainMutex_);
   stopping_ = true;
   if (inFlight_ == 0) io_.stop();
 }
 
 bool HttpServer::beginRequest() {
-  std::lock_guard lock(drainMutex_);
   ++inFlight_;
   return !stopping_;
 }
 
 void HttpServer::endRequest() {
-  std::lock_guard lock(drainMutex_);
   if (--inFlight_ == 0 && stopping_) io_.stop();
 }
 
@@ -257,31 +217,30 @@ Task<void> HttpServer::accept() {
 
 Task<void> HttpServer::serve(tcp::socket socket, ClientConnections::Slot slot) {
   if (!tls_) {
-    beast::tcp_stream stream(std::move(socket));
-    co_await converse(stream, slot.client());
-    endSending(stream);
+    Deadline deadline(watch_, socket);
+    co_await converse(socket, deadline, slot.client());
+    endSending(socket);
     co_return;
   }
   TlsStream stream(std::move(socket), *tls_);
+  Deadline deadline(watch_, beast::get_lowest_layer(stream));
   error_code ec;
-  beast::get_lowest_layer(stream).expires_after(kHeadDeadline);
+  deadline.after(kHeadDeadline);
   co_await stream.async_handshake(asio::ssl::stream_base::server, failing(ec));
   if (ec) co_return;
-  co_await converse(stream, slot.client());
-  beast::get_lowest_layer(stream).expires_after(kLingerLimit);
+  co_await converse(stream, deadline, slot.client());
+  deadline.after(kLingerLimit);
   co_await stream.async_shutdown(failing(ec));
 }
 
 template <class Stream>
-Task<void> HttpServer::converse(Stream& stream, const std::string& client) {
-  beast::tcp_stream& transport = beast::get_lowest_layer(stream);
-  Deadline deadline(transport);
+Task<void> HttpServer::converse(Stream& stream, Deadline& deadline, const std::string& client) {
   beast::flat_buffer buffer;
   error_code ec;
   for (std::size_t served = 0; served < kRequestsPerConnection; ++served) {
     if (served > 0 && buffer.size() == 0) {
       // Kept alive, the connection waits a little for a next request, then closes quietly.
-      transport.expires_after(kIdleLimit);
+      deadline.after(kIdleLimit);
       const std::size_t received =
           co_await stream.async_read_some(buffer.prepare(kReadChunk), failing(ec));
       buffer.commit(received);
@@ -291,25 +250,23 @@ Task<void> HttpServer::converse(Stream& stream, const std::string& client) {
     http::request_parser<http::string_body> parser;
     parser.header_limit(kHeaderLimit);
     parser.body_limit(kMaxBodyBytes);
-    transport.expires_never();
-    deadline.expiresAfter(kHeadDeadline);
+    deadline.after(kHeadDeadline);
     co_await http::async_read_header(stream, buffer, parser, failing(ec));
     if (!ec && parser.get()[http::field::expect] == "100-continue" &&
         parser.get().version() == 11) {
       http::response<http::empty_body> goOn{http::status::continue_, 11};
       co_await http::async_write(stream, goOn, failing(ec));
     }
-    if (!ec) {
-      deadline.expiresAfter(transferDeadline(parser.content_length().value_or(kMaxBodyBytes)));
+    if (!ec && !parser.is_done()) {
+      deadline.after(transferDeadline(parser.content_length().value_or(kMaxBodyBytes)));
       co_await http::async_read(stream, buffer, parser, failing(ec));
     }
-    deadline.disarm();
     if (ec) {
       const std::optional<http::status> status =
           deadline.passed() ? http::status::request_timeout : refusalFor(ec);
       // A body over the cap is refused as soon as its head declares it: the head is all there.
       const bool headRead = parser.is_header_done() || ec == http::error::body_limit;
-      if (status) co_await refuse(stream, *status, headRead ? &parser.get() : nullptr);
+      if (status) co_await refuse(stream, deadline, *status, headRead ? &parser.get() : nullptr);
       co_return;
     }
 
@@ -319,11 +276,12 @@ Task<void> HttpServer::converse(Stream& stream, const std::string& client) {
       const bool mayGoOn = server.beginRequest();
       ~InFlight() { server.endRequest(); }
     } inFlight{*this};
+    deadline.never();
     HttpResponse response = co_await router_.serve(request, client);
     response.keep_alive(request.keep_alive() && inFlight.mayGoOn &&
                         served + 1 < kRequestsPerConnection);
     // A client that does not read its answer loses the connection.
-    transport.expires_after(transferDeadline(response.body().size()));
+    deadline.after(transferDeadline(response.body().size()));
     co_await http::async_write(stream, response, failing(ec));
     logAnswer(&request, response.result_int());
     if (ec || !response.keep_alive()) co_return;
@@ -331,17 +289,18 @@ Task<void> HttpServer::converse(Stream& stream, const std::string& client) {
 }
 
 template <class Stream>
-Task<void> HttpServer::refuse(Stream& stream, http::status status, const HttpRequest* request) {
+Task<void> HttpServer::refuse(Stream& stream, Deadline& deadline, http::status status,
+                              const HttpRequest* request) {
   HttpResponse response = router_.refusal(status, request);
   response.keep_alive(false);
-  beast::get_lowest_layer(stream).expires_after(kLingerLimit);
+  deadline.after(kLingerLimit);
   error_code ec;
   co_await http::async_write(stream, response, failing(ec));
   logAnswer(request, response.result_int());
   if (ec) co_return;
   // What the client still sends is read and dropped for a moment: closing with it unread would
   // reset the connection, and the client could lose the refusal before reading it.
-  endSending(stream);
+  if constexpr (std::is_same_v<Stream, tcp::socket>) endSending(stream);
   char discard[kReadChunk];
   while (!ec) co_await stream.async_read_some(asio::buffer(discard), failing(ec));
 }

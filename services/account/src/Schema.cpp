@@ -86,8 +86,13 @@ CREATE TABLE custom_openings (
 );
 CREATE INDEX custom_openings_user ON custom_openings(user_id, seq);
 )sql",
-    // The token a spent refresh token was exchanged for, by its digest.
-    "ALTER TABLE refresh_tokens ADD COLUMN replaced_by TEXT;",
+    // The token a spent refresh token was exchanged for, by its digest; and the lists read in
+    // their order without a sort.
+    R"sql(
+ALTER TABLE refresh_tokens ADD COLUMN replaced_by TEXT;
+CREATE INDEX favorites_user ON favorites(user_id, seq);
+CREATE INDEX favorite_variations_user ON favorite_variations(user_id, seq);
+)sql",
 };
 
 std::int64_t userVersion(Database& db) {

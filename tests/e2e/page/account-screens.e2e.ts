@@ -282,7 +282,7 @@ describe('the account screens against our account service', { timeout: 120_000 }
       await shot(page, 'reset-link-sent')
     })
     // The mail's link names the trainer's own page; here the same page is served by the test.
-    const mailed = (await accountPage().service.outbox()).filter((line) => line.startsWith(`${email} `))
+    const mailed = await accountPage().service.mailedTo(email)
     expect(mailed).toHaveLength(1)
     const token = new URL(mailed[0]!.split(' ')[1]!).searchParams.get('reset_token')
     expect(token).toBeTruthy()

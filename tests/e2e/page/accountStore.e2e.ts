@@ -466,7 +466,7 @@ describe('dialog actions', () => {
     const store = storeOn(newSession(), '?reset_token=unused')
     await store.getState().initAuth()
     expect(await store.getState().forgotPassword(account.email)).toBe(true)
-    const link = (await service.outbox()).reverse().find((entry) => entry.startsWith(`${account.email} `))!
+    const link = (await service.mailedTo(account.email)).at(-1)!
     const token = new URL(link.split(' ')[1]!).searchParams.get('reset_token')!
     expect(await store.getState().resetPassword(token, 'a new test password')).toBe(true)
     expect(store.getState()).toMatchObject({ pendingResetToken: null, status: 'anonymous' })

@@ -4,12 +4,14 @@
 // connections of one client address, and pipelined requests are answered in order.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "account/DeadlineWatch.hpp"
 #include "account/Http.hpp"
 #include "account/Options.hpp"
 #include "account/Router.hpp"
@@ -62,9 +64,10 @@ class HttpServer {
   Task<void> accept();
   Task<void> serve(boost::asio::ip::tcp::socket socket, ClientConnections::Slot slot);
   template <class Stream>
-  Task<void> converse(Stream& stream, const std::string& client);
+  Task<void> converse(Stream& stream, DeadlineWatch::Deadline& deadline, const std::string& client);
   template <class Stream>
-  Task<void> refuse(Stream& stream, http::status status, const HttpRequest* request);
+  Task<void> refuse(Stream& stream, DeadlineWatch::Deadline& deadline, http::status status,
+                    const HttpRequest* request);
 
   // A request is in flight from when it has been read until its answer is written. Gives false
   // when the service is stopping, so that the answer is the connection's last.
@@ -74,9 +77,9 @@ class HttpServer {
   const Options& options_;
   const Router& router_;
   ClientConnections clients_;
-  std::mutex drainMutex_;
-  bool stopping_ = false;
-  std::size_t inFlight_ = 0;
+  DeadlineWatch watch_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<std::size_t> inFlight_{0};
   // Declared after what the connections use: destroying it ends the connections still open.
   boost::asio::io_context io_;
   std::optional<boost::asio::ssl::context> tls_;

@@ -16,8 +16,11 @@ export const accountServiceBinary = path.resolve(
 export interface AccountService {
   /** "http://127.0.0.1:<port>" */
   baseUrl: string
-  /** The reset links the service "mailed", as `<email> <link>` lines of its outbox. */
-  outbox(): Promise<string[]>
+  /**
+   * The reset links the service "mailed" to the address, as `<email> <link>` lines of its outbox.
+   * Waits a moment for the first: the service writes a link just after it answered the request.
+   */
+  mailedTo(email: string): Promise<string[]>
   /** Ends the service (SIGTERM) and removes its data. */
   stop(): Promise<void>
 }
@@ -48,8 +51,14 @@ export async function startAccountService(options: AccountServiceOptions = {}): 
   })
   return {
     baseUrl,
-    outbox: async () =>
-      (await readFile(path.join(data, 'outbox.txt'), 'utf8').catch(() => '')).split('\n').filter(Boolean),
+    async mailedTo(email) {
+      for (let waited = 0; ; waited += 50) {
+        const lines = (await readFile(path.join(data, 'outbox.txt'), 'utf8').catch(() => '')).split('\n')
+        const mailed = lines.filter((line) => line.startsWith(`${email} `))
+        if (mailed.length > 0 || waited >= 5000) return mailed
+        await new Promise((resolve) => setTimeout(resolve, 50))
+      }
+    },
     async stop() {
       child.kill('SIGTERM')
       await exited
