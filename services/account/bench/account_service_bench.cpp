@@ -37,6 +37,7 @@ using nlohmann::json;
 
 constexpr const char* kPassword = "correct horse";
 constexpr auto kPatience = 30s;  // an answer later than this is a timeout
+constexpr auto kIdleLimit = 4s;  // a connection unused for longer is opened anew
 
 double millisSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -68,12 +69,16 @@ class Client {
 
   Outcome call(const char* method, const std::string& path, const std::string& body = "") {
     const auto start = Clock::now();
-    if (!connection_) connection_ = std::make_unique<RawConnection>(url_, from_);
+    // The service closes connections idle for five seconds; a browser opens a new one then.
+    if (!connection_ || start - lastUsed_ > kIdleLimit) {
+      connection_ = std::make_unique<RawConnection>(url_, from_);
+    }
     std::optional<RawAnswer> answer;
     if (connection_->send(requestText(method, path, body, accessToken))) {
       answer = connection_->receive(kPatience);
     }
     const double millis = millisSince(start);
+    lastUsed_ = Clock::now();
     if (!answer || !answer->keep_alive()) connection_.reset();
     return {std::move(answer), millis, !answer && millis >= kPatience.count() * 1000.0};
   }
@@ -84,6 +89,7 @@ class Client {
   std::string url_;
   std::string from_;
   std::unique_ptr<RawConnection> connection_;
+  Clock::time_point lastUsed_;
 };
 
 void keptAliveLatency(const std::string& url) {
@@ -254,9 +260,8 @@ bool mixedLoad(const std::string& url, int seconds) {
     checker.accessToken = run.accessToken;
     std::set<int> listed;
     if (const auto list = checker.call("GET", "/favorites"); list.ok()) {
-      for (const json& f : json::parse(list.answer->body()).at("favorites")) {
-        listed.insert(f.at("openingId").get<int>());
-      }
+      const json body = json::parse(list.answer->body());
+      for (const json& f : body.at("favorites")) listed.insert(f.at("openingId").get<int>());
     }
     for (int id : run.kept) lost += listed.count(id) ? 0 : 1;
   }
