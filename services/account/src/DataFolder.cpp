@@ -35,8 +35,8 @@ void createFolder(const std::filesystem::path& folder) {
 
 // SQLite gives the journal files it creates the mode of the database file.
 void makeOwnerOnly(const std::filesystem::path& file, bool create) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0),
-                        kOwnerOnlyFile);
+  const int fd =
+      ::open(file.c_str(), O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0), kOwnerOnlyFile);
   if (fd < 0) {
     if (!create && errno == ENOENT) return;
     fail(file, "open");

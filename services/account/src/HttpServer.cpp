@@ -80,7 +80,10 @@ void logAnswer(const HttpRequest* request, unsigned status) {
   std::string line =
       request ? std::string(request->method_string()) + " " + std::string(pathOf(request->target()))
               : std::string("- -");
-  std::cerr << (line + " " + std::to_string(status) + "\n");
+  line += " " + std::to_string(status) + "\n";
+  // Past the stream's lock: one system call a line is atomic on its own.
+  const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+  (void)written;  // a log that cannot be written does not stop the service
 }
 
 void logEscape(std::exception_ptr error) {
