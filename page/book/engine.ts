@@ -19,7 +19,7 @@ export type EngineFunction = {
 }[keyof EngineExports]
 
 /**
- * A request in the compact layout of the book calls: 32-bit words, then texts as UTF-8, each ended
+ * A request in the compact layout of the book calls: 32-bit words, then texts as WTF-8, each ended
  * by a NUL byte, written into the module's memory as one block.
  */
 export interface EngineLayout {
@@ -72,9 +72,12 @@ export function isEngineLoaded(): boolean {
 }
 
 /**
- * One crossing: passes each string as UTF-8 and each layout as its block (pointer and byte length
+ * One crossing: passes each string as WTF-8 and each layout as its block (pointer and byte length
  * both), each integer as it is, and returns the answer: the call's result, or a refusal
  * { error: { kind, message } }. An answer's words stay valid until the next call.
+ *
+ * WTF-8 is UTF-8 that also carries a lone surrogate as the three bytes of its code unit, so that
+ * every string crosses as it is; the module writes one back in its JSON answers as a \u escape.
  */
 export function callEngine<N extends EngineFunction>(name: N, ...args: readonly EngineArgument[]): EngineAnswer<N> {
   if (!engine) throw new Error('The engine module is not loaded yet: await loadEngine() first.')
@@ -195,9 +198,11 @@ function writeTexts(heap: Uint8Array, start: number, limit: number, texts: Engin
  * Where the text ends once encoded at `at`, or -1 when it does not fit before `limit`. A long text
  * is encoded a slice at a time, since Chromium encodes a text of some hundred kilobytes several
  * times slower than the same text in slices; a slice never parts the two halves of a character
- * beyond the basic plane.
+ * beyond the basic plane. The encoder would write a lone surrogate as U+FFFD, so a text that holds
+ * one is encoded unit by unit instead.
  */
 function encodeAt(heap: Uint8Array, at: number, limit: number, text: string): number {
+  if (!text.isWellFormed()) return encodeWtf8At(heap, at, limit, text)
   let end = at
   for (let start = 0; start < text.length; ) {
     let stop = Math.min(start + encodedSlice, text.length)
@@ -212,6 +217,24 @@ function encodeAt(heap: Uint8Array, at: number, limit: number, text: string): nu
 }
 
 const isHighSurrogate = (unit: number) => unit >= 0xd800 && unit <= 0xdbff
+
+// The marks of a UTF-8 sequence's first byte by the sequence's length (none for one byte).
+const leadBytes = [0, 0, 0xc0, 0xe0, 0xf0]
+
+/** As encodeAt, each code point as UTF-8 and each lone surrogate as the three bytes of its unit. */
+function encodeWtf8At(heap: Uint8Array, at: number, limit: number, text: string): number {
+  let end = at
+  for (let k = 0; k < text.length; k += 1) {
+    // A pair's code point, or a lone surrogate's own unit.
+    const point = text.codePointAt(k)!
+    const size = point < 0x80 ? 1 : point < 0x800 ? 2 : point < 0x10000 ? 3 : 4
+    if (end + size > limit) return -1
+    if (size === 4) k += 1
+    heap[end++] = leadBytes[size]! | (point >> (6 * (size - 1)))
+    for (let shift = 6 * (size - 2); shift >= 0; shift -= 6) heap[end++] = 0x80 | ((point >> shift) & 0x3f)
+  }
+  return end
+}
 
 /** Where the text and its NUL end once written at `at`, or -1 when they do not fit before `limit`. */
 function writeTextAt(heap: Uint8Array, at: number, limit: number, text: string): number {

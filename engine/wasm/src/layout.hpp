@@ -1,4 +1,4 @@
-// The compact crossing of the book calls: 32-bit words and UTF-8 texts in one block of the
+// The compact crossing of the book calls: 32-bit words and WTF-8 texts in one block of the
 // module's memory, instead of JSON, so that neither side builds or parses a text of the whole book.
 //
 // A request, as the page writes it: the number of words, the words (little-endian), then the
