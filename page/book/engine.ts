@@ -9,6 +9,7 @@ import {
   type LayoutAnswer,
   type WordsAnswer,
 } from './engineAnswers'
+import { layoutFlags, layoutRecords } from './layoutWords'
 
 /** Where the module's WebAssembly comes from: its URL in the page, its bytes in Node. */
 export type EngineSource = { readonly wasmUrl: string } | { readonly wasmBinary: Uint8Array }
@@ -42,8 +43,8 @@ const takesRequest: ReadonlySet<EngineFunction> = new Set(['_vevuru_load_book'])
 const encoder = new TextEncoder()
 const decoder = new TextDecoder()
 const wordSize = 4
-// An answer's status, numbers of words and of text bytes.
-const headerWords = 3
+const { RequestHeader: requestHeader, AnswerHeader: answerHeader } = layoutRecords
+const { AnswerFlag: answerFlag } = layoutFlags
 // From this many UTF-16 units on, a text costs less through the encoder than copied unit by unit.
 const longText = 32
 // The UTF-16 units that one call of the encoder takes at most.
@@ -113,8 +114,8 @@ function writeArguments(module: EngineExports, args: readonly EngineArgument[]):
       units += arg.length + 1
       continue
     }
-    // The count of words, the words, and a word's room to start them on a word.
-    fixed += wordSize * (2 + arg.words.length)
+    // The header, the words, and a word's room to start them on a word.
+    fixed += wordSize * (requestHeader.size + arg.words.length + 1)
     for (const entry of arg.texts) {
       if (typeof entry === 'string') units += entry.length + 1
       else for (const text of entry) units += text.length + 1
@@ -163,15 +164,16 @@ function writeEach(module: EngineExports, args: readonly EngineArgument[]): numb
 
 /** Where the layout's block ends once written at `start`, a word's place, or -1 when it does not fit. */
 function writeLayout(module: EngineExports, start: number, limit: number, { words, texts }: EngineLayout): number {
-  const textStart = start + wordSize * (1 + words.length)
+  const textStart = start + wordSize * (requestHeader.size + words.length)
   if (textStart > limit) return -1
   const heap32 = module.HEAP32
   const at = start / wordSize
-  heap32[at] = words.length
+  heap32[at + requestHeader.at.wordCount] = words.length
   // A typed array is copied as a block; a plain array of a few numbers by a loop, since setting
   // from one costs several times more.
-  if (words instanceof Int32Array) heap32.set(words, at + 1)
-  else for (let k = 0; k < words.length; k += 1) heap32[at + 1 + k] = words[k]!
+  const first = at + requestHeader.size
+  if (words instanceof Int32Array) heap32.set(words, first)
+  else for (let k = 0; k < words.length; k += 1) heap32[first + k] = words[k]!
   return writeTexts(module.HEAPU8, textStart, limit, texts)
 }
 
@@ -257,26 +259,28 @@ function writeTextAt(heap: Uint8Array, at: number, limit: number, text: string):
 function refusalAt(module: EngineExports, pointer: number): EngineRefusal | null {
   const heap32 = module.HEAP32
   const at = pointer / wordSize
-  if (heap32[at] === 0) return null
-  const textStart = pointer + wordSize * (headerWords + heap32[at + 1]!)
-  return JSON.parse(decoder.decode(module.HEAPU8.subarray(textStart, textStart + heap32[at + 2]! - 1))) as EngineRefusal
+  if ((heap32[at + answerHeader.at.flags]! & answerFlag.refusal) === 0) return null
+  const textStart = pointer + wordSize * (answerHeader.size + heap32[at + answerHeader.at.wordCount]!)
+  const textEnd = textStart + heap32[at + answerHeader.at.textBytes]! - 1
+  return JSON.parse(decoder.decode(module.HEAPU8.subarray(textStart, textEnd))) as EngineRefusal
 }
 
-/** The status word, the numbers of words and text bytes, the words, then the NUL-ended texts. */
+/** The header, the words, then the NUL-ended texts. */
 function readLayout(module: EngineExports, pointer: number): LayoutAnswer | EngineRefusal {
   const refusal = refusalAt(module, pointer)
   if (refusal) return refusal
   const heap32 = module.HEAP32
   const at = pointer / wordSize
-  const wordCount = heap32[at + 1]!
-  const textBytes = heap32[at + 2]!
-  const textStart = pointer + wordSize * (headerWords + wordCount)
+  const wordCount = heap32[at + answerHeader.at.wordCount]!
+  const textBytes = heap32[at + answerHeader.at.textBytes]!
+  const first = at + answerHeader.size
+  const textStart = wordSize * (first + wordCount)
   const texts =
     textBytes === 0 ? [] : decoder.decode(module.HEAPU8.subarray(textStart, textStart + textBytes - 1)).split('\0')
-  return { words: heap32.subarray(at + headerWords, at + headerWords + wordCount), texts }
+  return { words: heap32.subarray(first, first + wordCount), texts }
 }
 
 /** A layout answer of words only, read where they are. */
 function readWords(module: EngineExports, pointer: number): WordsAnswer | EngineRefusal {
-  return refusalAt(module, pointer) ?? { words: module.HEAP32, start: pointer / wordSize + headerWords }
+  return refusalAt(module, pointer) ?? { words: module.HEAP32, start: pointer / wordSize + answerHeader.size }
 }
