@@ -1,5 +1,6 @@
 #include "layout.hpp"
 
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -48,6 +49,7 @@ std::optional<LayoutReader> LayoutReader::open(const void* data, std::size_t siz
 }
 
 std::int32_t LayoutReader::word(std::size_t index) const {
+  assert(index < wordCount_);
   std::int32_t value;
   std::memcpy(&value, words_ + index * kWordSize, kWordSize);
   return value;
