@@ -16,6 +16,7 @@
 #include "book_layout.hpp"
 #include "fuzz_check.hpp"
 #include "layout.hpp"
+#include "wasm_layout/words.hpp"
 
 using namespace vevuru;
 
@@ -54,39 +55,53 @@ const book::BookIndex& smallBook() {
 // the last book ply from its own moves.
 void checkStateAnswer(const char* answer, const book::BookIndex& book,
                       const book::ClassificationInput& input) {
+  using wasm::layout::AnswerHeader;
+  using wasm::layout::BookStateAnswer;
+  using wasm::layout::NextBookMove;
+  using wasm::layout::VariationRun;
   auto word = [answer](std::size_t index) {
     std::int32_t value;
     std::memcpy(&value, answer + index * sizeof value, sizeof value);
     return value;
   };
-  fuzz::require(word(0) == 0, "an accepted classification answers a result");
-  fuzz::require(word(2) == 0, "a book state answers words only");
+  fuzz::require(word(AnswerHeader::kFlags) == 0, "an accepted classification answers a result");
+  fuzz::require(word(AnswerHeader::kTextBytes) == 0, "a book state answers words only");
+  auto stateWord = [&word](BookStateAnswer::Word which) {
+    return word(AnswerHeader::kWords + which);
+  };
   const std::size_t lineCount = book.lines().size();
   auto names = [lineCount](std::int32_t index, bool orNone) {
     return (orNone && index == -1) || (index >= 0 && static_cast<std::size_t>(index) < lineCount);
   };
-  constexpr std::size_t kWords = 3;
-  for (std::size_t k = 1; k <= 5; ++k) {
-    fuzz::require(names(word(kWords + k), true), "each line of the state names a line or none");
+  for (BookStateAnswer::Word line :
+       {BookStateAnswer::kCurrentClassification, BookStateAnswer::kActiveOpening,
+        BookStateAnswer::kActiveVariation, BookStateAnswer::kLastBookOpening,
+        BookStateAnswer::kLastBookVariation}) {
+    fuzz::require(names(stateWord(line), true), "each line of the state names a line or none");
   }
-  const std::int32_t lastBookPly = word(kWords + 7);
+  const std::int32_t lastBookPly = stateWord(BookStateAnswer::kLastBookPly);
   fuzz::require(
       lastBookPly >= 0 && static_cast<std::size_t>(lastBookPly) <= input.uciHistory.size(),
       "the last book ply is none or one of the played moves");
-  const std::int32_t runs = word(kWords + 8);
-  const std::int32_t moves = word(kWords + 9);
+  const auto runs = static_cast<std::size_t>(stateWord(BookStateAnswer::kRunCount));
+  const auto moves = static_cast<std::size_t>(stateWord(BookStateAnswer::kMoveCount));
+  const std::size_t firstRun = AnswerHeader::kWords + BookStateAnswer::kWords;
   const auto order = static_cast<std::int32_t>(book.variationsByPlyThenName().size());
-  for (std::int32_t k = 0, previousEnd = -1; k < runs; ++k) {
-    const std::int32_t begin = word(kWords + 10 + 2 * k);
-    const std::int32_t end = word(kWords + 11 + 2 * k);
+  std::int32_t previousEnd = -1;
+  for (std::size_t k = 0; k < runs; ++k) {
+    const std::size_t run = firstRun + k * VariationRun::kWords;
+    const std::int32_t begin = word(run + VariationRun::kBegin);
+    const std::int32_t end = word(run + VariationRun::kEnd);
     fuzz::require(previousEnd < begin && begin < end && end <= order,
                   "the variation runs ascend apart within the variation order");
     previousEnd = end;
   }
-  for (std::int32_t k = 0; k < moves; ++k) {
-    fuzz::require(names(word(kWords + 10 + 2 * runs + 3 * k), false),
+  const std::size_t firstMove = firstRun + runs * VariationRun::kWords;
+  for (std::size_t k = 0; k < moves; ++k) {
+    const std::size_t move = firstMove + k * NextBookMove::kWords;
+    fuzz::require(names(word(move + NextBookMove::kRepresentative), false),
                   "each next move's representative names a line");
-    fuzz::require(names(word(kWords + 11 + 2 * runs + 3 * k), true),
+    fuzz::require(names(word(move + NextBookMove::kSanLine), true),
                   "each next move's SAN names a line or none");
   }
 }

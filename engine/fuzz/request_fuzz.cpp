@@ -1,6 +1,7 @@
-// The module's request reader on any text, as the replay call reads it: a request it accepts as a
-// list of moves replays, and what the replay writes reads again to the same position (the FEN
-// reads back, and the SAN it wrote replays to the same FEN).
+// The module's request reader on any text, as the replay call reads it: a list it accepts writes
+// back as JSON that reads to the same texts, lone surrogates included; it replays, and what the
+// replay writes reads again to the same position (the FEN reads back, and the SAN it wrote replays
+// to the same FEN).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,9 +18,10 @@ using namespace vevuru;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::optional<wasm::Json> request = wasm::parseJson(text);
-  std::optional<std::vector<std::string>> moves = wasm::takeStrings(request ? &*request : nullptr);
+  std::optional<std::vector<std::string>> moves = wasm::readTextList(text);
   if (!moves) return 0;
+  fuzz::require(wasm::readTextList(wasm::jsonTextList(*moves)) == moves,
+                "a list that reads writes back to the same texts");
 
   const auto replay = chess::replayLine(*moves, static_cast<int>(moves->size()) - 1);
   if (!replay) return 0;
@@ -35,10 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     again->sanHistory == replay->sanHistory &&
                     again->uciHistory == replay->uciHistory,
                 "the written SAN replays to the same position");
-
-  // The written moves go back through the reader as the page would send them again.
-  std::optional<wasm::Json> echoed = wasm::parseJson(wasm::jsonText(replay->sanHistory));
-  std::optional<std::vector<std::string>> read = wasm::takeStrings(echoed ? &*echoed : nullptr);
-  fuzz::require(read && *read == replay->sanHistory, "the written list reads back");
   return 0;
 }

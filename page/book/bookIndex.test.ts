@@ -3,6 +3,7 @@ import { loadBuiltEngine } from '../testing'
 import { bookLayout, buildBookIndex } from './bookIndex'
 import { classifyPosition } from './classifier'
 import { callEngine, isFailure, type EngineArgument, type EngineLayout } from './engine'
+import { layoutFlags, layoutRecords } from './layoutWords'
 import type { OpeningLine } from './openingLine'
 
 beforeAll(loadBuiltEngine)
@@ -69,12 +70,18 @@ describe('the book layout', () => {
     words[index] = value
     return { ...valid, words }
   }
-  const columnWord = (column: number, lineIndex: number) => 2 + column * n + lineIndex
+  const { BookHeader: header, BookColumn: column, RequestHeader: requestHeader } = layoutRecords
+  const { LineFlag: lineFlag } = layoutFlags
+  // The bit above every flag of the set.
+  const unknownFlag = 1 << Object.keys(lineFlag).length
+  const columnWord = (place: number, lineIndex: number) => header.size + place * n + lineIndex
   const lastKeyPlace = valid.words.length - 1
 
   /** The layout's block as the page writes it, as a text of its bytes (all below 0x80 here). */
   const blockOf = ({ words, texts }: EngineLayout) => {
-    const bytes = new Uint8Array(Int32Array.from([words.length, ...Array.from(words)]).buffer)
+    const head = new Array<number>(requestHeader.size).fill(0)
+    head[requestHeader.at.wordCount] = words.length
+    const bytes = new Uint8Array(Int32Array.from([...head, ...Array.from(words)]).buffer)
     return String.fromCharCode(...bytes) + texts.flat().map((text) => `${text}\0`).join('')
   }
 
@@ -88,7 +95,7 @@ describe('the book layout', () => {
   })
 
   const block = blockOf(valid)
-  const textStart = 4 * (1 + valid.words.length)
+  const textStart = 4 * (requestHeader.size + valid.words.length)
   test.each<[string, EngineArgument]>([
     ['no bytes', ''],
     ['a count of words cut short', block.slice(0, 3)],
@@ -96,20 +103,20 @@ describe('the book layout', () => {
     ['the texts cut off', block.slice(0, textStart + 5)],
     ['the last text without its NUL', block.slice(0, -1)],
     ['a text more than the lines hold', `${block}e2e4\0`],
-    ['more lines than the columns hold', withWord(0, n + 1)],
-    ['a line count beyond any block', withWord(0, 0x7fffffff)],
-    ['a negative line count', withWord(0, -1)],
+    ['more lines than the columns hold', withWord(header.at.lineCount, n + 1)],
+    ['a line count beyond any block', withWord(header.at.lineCount, 0x7fffffff)],
+    ['a negative line count', withWord(header.at.lineCount, -1)],
     ['a column missing', { ...valid, words: Array.from(valid.words).slice(0, -n) }],
-    ['a move count beyond the block', withWord(columnWord(4, 0), 1 << 30)],
-    ['a negative move count', withWord(columnWord(5, 1), -1)],
-    ['more keys counted than sent', withWord(columnWord(6, 2), 2)],
-    ['a negative key count of a line', withWord(columnWord(6, 2), -1)],
-    ['more distinct keys counted than sent', withWord(1, 6)],
-    ['a negative number of distinct keys', withWord(1, -1)],
+    ['a move count beyond the block', withWord(columnWord(column.at.uciCount, 0), 1 << 30)],
+    ['a negative move count', withWord(columnWord(column.at.sanCount, 1), -1)],
+    ['more keys counted than sent', withWord(columnWord(column.at.keyCount, 2), 2)],
+    ['a negative key count of a line', withWord(columnWord(column.at.keyCount, 2), -1)],
+    ['more distinct keys counted than sent', withWord(header.at.keyCount, 6)],
+    ['a negative number of distinct keys', withWord(header.at.keyCount, -1)],
     ['a key place beyond the distinct keys', withWord(lastKeyPlace, 5)],
     ['a negative key place', withWord(lastKeyPlace, -1)],
-    ['a flag the layout does not know', withWord(columnWord(3, 0), 4)],
-    ['a variation flagged that is not sent', withWord(columnWord(3, 2), 2)],
+    ['a flag the layout does not know', withWord(columnWord(column.at.flags, 0), unknownFlag)],
+    ['a variation flagged that is not sent', withWord(columnWord(column.at.flags, 2), lineFlag.hasVariation)],
     ['fewer texts than the counts', { ...valid, texts: valid.texts.slice(0, -1) }],
   ])('refuses %s and keeps the loaded book', (_, request) => {
     const book = buildBookIndex(lines)

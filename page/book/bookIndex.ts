@@ -1,5 +1,6 @@
 import { nameRanks } from './collation'
 import { callEngine, isFailure, type EngineLayout } from './engine'
+import { layoutFlags, layoutRecords } from './layoutWords'
 import type { OpeningLine } from './openingLine'
 
 /**
@@ -32,42 +33,46 @@ export type BookLine = Pick<
   'id' | 'family' | 'name' | 'variation' | 'san' | 'uci' | 'epdPerPly' | 'plyCount' | 'isMainLine'
 >
 
-const mainLineFlag = 1
-const variationFlag = 2
-const columnCount = 7
-// The layout's header: the number of lines and of distinct position keys.
-const headerWords = 2
+const { BookHeader: header, BookColumn: column, LoadedBook: loadedBook } = layoutRecords
+const { LineFlag: lineFlag } = layoutFlags
 
 /**
- * The lines in the engine's book layout: their count and the number of distinct position keys,
- * seven columns of numbers, then each line's keys as places in the list of distinct keys. The
- * texts: those keys, each line's family, name and variation (when it has one), then every line's
- * UCI moves, then every line's SAN moves. Most positions are reached by many lines, so each key
- * crosses once.
+ * The lines in the engine's book layout (BookHeader in layoutWords): the header, a column of each
+ * line's numbers, then each line's keys as places in the list of distinct keys. The texts: those
+ * keys, each line's family, name and variation (when it has one), then every line's UCI moves, then
+ * every line's SAN moves. Most positions are reached by many lines, so each key crosses once.
  */
 export function bookLayout(lines: readonly BookLine[], ranks: ReadonlyMap<string, number>): EngineLayout {
   const n = lines.length
   let keyPlaces = 0
   for (const line of lines) keyPlaces += line.epdPerPly.length
-  const words = new Int32Array(headerWords + columnCount * n + keyPlaces)
+  const words = new Int32Array(header.size + column.size * n + keyPlaces)
+  // Where each column's word of the first line stands.
+  const columnStart = (place: number) => header.size + place * n
+  const ids = columnStart(column.at.id)
+  const nameRanks = columnStart(column.at.nameRank)
+  const plyCounts = columnStart(column.at.plyCount)
+  const flagWords = columnStart(column.at.flags)
+  const uciCounts = columnStart(column.at.uciCount)
+  const sanCounts = columnStart(column.at.sanCount)
+  const keyCounts = columnStart(column.at.keyCount)
   const keyPlace = new Map<string, number>()
   const keys: string[] = []
   const names: string[] = []
   const uci: string[] = []
   const san: string[] = []
-  let place = headerWords + columnCount * n
+  let place = header.size + column.size * n
   let before: BookLine | undefined
   let placesBefore = place
   for (let k = 0; k < n; k += 1) {
     const line = lines[k]!
-    words[headerWords + k] = line.id
-    words[headerWords + n + k] = ranks.get(line.name) ?? 0
-    words[headerWords + 2 * n + k] = line.plyCount
-    const flags = (line.isMainLine ? mainLineFlag : 0) | (line.variation === null ? 0 : variationFlag)
-    words[headerWords + 3 * n + k] = flags
-    words[headerWords + 4 * n + k] = line.uci.length
-    words[headerWords + 5 * n + k] = line.san.length
-    words[headerWords + 6 * n + k] = line.epdPerPly.length
+    words[ids + k] = line.id
+    words[nameRanks + k] = ranks.get(line.name) ?? 0
+    words[plyCounts + k] = line.plyCount
+    words[flagWords + k] = (line.isMainLine ? lineFlag.mainLine : 0) | (line.variation === null ? 0 : lineFlag.hasVariation)
+    words[uciCounts + k] = line.uci.length
+    words[sanCounts + k] = line.san.length
+    words[keyCounts + k] = line.epdPerPly.length
     // Lines of the book come mostly grouped by their first moves, so a key equal to the line
     // before's at the same ply takes that key's place, and only the others are looked up.
     const placesHere = place
@@ -84,8 +89,8 @@ export function bookLayout(lines: readonly BookLine[], ranks: ReadonlyMap<string
     if (line.uci.length > 0) uci.push(line.uci.join('\0'))
     if (line.san.length > 0) san.push(line.san.join('\0'))
   }
-  words[0] = n
-  words[1] = keys.length
+  words[header.at.lineCount] = n
+  words[header.at.keyCount] = keys.length
   // Each kind of text as one text joined by NUL, which is encoded in one call: for a page that has
   // just started, that costs far less than writing the many short texts one by one.
   const joined = (list: readonly string[]) => (list.length === 0 ? [] : [list.join('\0')])
@@ -100,16 +105,16 @@ export function buildBookIndex(lines: readonly OpeningLine[]): BookIndex {
   const ranks = nameRanks(lines.map((line) => line.name))
   const loaded = callEngine('_vevuru_load_book', bookLayout(lines, ranks))
   if (isFailure(loaded)) throw new Error(`The engine refused the opening book: ${loaded.error.message}`)
-  // The book's number, the number of family roots, their indices, then the variation order.
+  // The loaded book's words, the family roots' indices, then the variation order.
   const { words } = loaded
-  const engineBook = words[0]!
-  const rootCount = words[1]!
+  const engineBook = words[loadedBook.at.bookNumber]!
+  const rootCount = words[loadedBook.at.rootCount]!
   const byFamilyRoot = new Map<string, OpeningLine>()
   for (let k = 0; k < rootCount; k += 1) {
-    const root = lines[words[2 + k]!]
+    const root = lines[words[loadedBook.size + k]!]
     if (root) byFamilyRoot.set(root.family, root)
   }
-  const variationPlaces = Array.from(words.subarray(2 + rootCount), (index) => lines[index]!)
+  const variationPlaces = Array.from(words.subarray(loadedBook.size + rootCount), (index) => lines[index]!)
   const variationOrder = Object.freeze([...variationPlaces])
   const byId = new Map(lines.map((line) => [line.id, line]))
   return { lines, byId, byFamilyRoot, variationOrder, variationPlaces, engineBook }

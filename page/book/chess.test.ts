@@ -104,6 +104,33 @@ describe('replayLine', () => {
     }
   })
 
+  describe('with texts that UTF-8 cannot carry, and others that JSON escapes', () => {
+    // Lone surrogates either way round and beside a pair, a NUL inside a text, and what JSON escapes.
+    const texts = ['\uD800', '\uDFFF', '\uDC00\uD800', 'Nf3\uD83D', '\uD83D\uDE00\uDE00', 'e\u00004', '"\\/\n\u0001é']
+
+    it('never looks at them after the ply index', () => {
+      expect(replayLine(['e4', 'e5', '\uD800'], 1).sanHistory).toEqual(['e4', 'e5'])
+    })
+
+    it.each(texts)('names %j as it stood in a ReplayError', (text) => {
+      let error: unknown
+      try {
+        replayLine(['e4', text], 1)
+      } catch (caught) {
+        error = caught
+      }
+      expect(error).toBeInstanceOf(ReplayError)
+      expect(error).toMatchObject({ ply: 2, san: text })
+      expect((error as ReplayError).message.startsWith(`Illegal move "${text}" at ply 2: `)).toBe(true)
+    })
+
+    it.each(texts)('quotes %j as it stood in a refused move', (text) => {
+      const refused = playSanMove(startFen, text)
+      expect(refused.ok).toBe(false)
+      if (!refused.ok) expect(refused.error.startsWith(`Illegal move "${text}": `)).toBe(true)
+    })
+  })
+
   it('raises a RangeError outside -1 .. length − 1', () => {
     expect(() => replayLine(['e4', 'e5'], 2)).toThrow(new RangeError('plyIndex 2 out of range for a 2-ply line'))
     expect(() => replayLine(['e4'], -2)).toThrow(new RangeError('plyIndex -2 out of range for a 1-ply line'))

@@ -5,6 +5,7 @@ import { replayLine } from './chess'
 import { classificationLayout, classifyPosition, emptyBookState, type BookState, type ClassificationInput } from './classifier'
 import { nameRanks } from './collation'
 import { callEngine, isFailure, type EngineLayout } from './engine'
+import { layoutFlags, layoutRecords } from './layoutWords'
 import type { OpeningLine } from './openingLine'
 
 let book: BookIndex
@@ -282,12 +283,15 @@ describe('the classification layout', () => {
     return { ...afterE4, words }
   }
   const withoutKey = { ...afterE4, texts: afterE4.texts.slice(0, -1) }
+  const { at } = layoutRecords.ClassificationRequest
+  // The bit above every flag of the set.
+  const unknownFlag = 1 << Object.keys(layoutFlags.ClassificationFlag).length
   test.each<[string, EngineLayout]>([
     ['a word missing', { ...afterE4, words: Array.from(afterE4.words).slice(0, -1) }],
     ['a word more', { ...afterE4, words: [...Array.from(afterE4.words), 0] }],
-    ['a flag the layout does not know', withWord(0, afterE4.words[0]! | 8)],
-    ['a move count beyond the block', withWord(3, 1 << 30)],
-    ['a negative move count', withWord(3, -1)],
+    ['a flag the layout does not know', withWord(at.flags, afterE4.words[at.flags]! | unknownFlag)],
+    ['a move count beyond the block', withWord(at.uciCount, 1 << 30)],
+    ['a negative move count', withWord(at.uciCount, -1)],
     ['a position key flagged that is not sent', withoutKey],
     ['a text more than counted', { ...afterE4, texts: [...afterE4.texts, 'e2e4'] }],
   ])('refuses %s', (_, request) => {

@@ -1,5 +1,6 @@
 import type { BookIndex } from './bookIndex'
 import { callEngine, isFailure, type EngineLayout } from './engine'
+import { layoutFlags, layoutRecords } from './layoutWords'
 import type { OpeningLine } from './openingLine'
 
 /**
@@ -69,17 +70,17 @@ export const emptyBookState: BookState = Object.freeze({
   completedVariationName: null,
 })
 
-// Flags of the engine's classification layout.
-const openingSelected = 1
-const variationSelected = 2
-const hasPositionKey = 4
+const { ClassificationRequest: request, BookStateAnswer: state, VariationRun: run, NextBookMove: move } = layoutRecords
+const { ClassificationFlag: requestFlag, BookStateFlag: stateFlag } = layoutFlags
+// A request's words, all 0, to copy from: a plain array of a few numbers costs the request's
+// writer less than a typed one, and a copy of a full one less than one filled word by word.
+const blankRequest = Array.from({ length: request.size }, () => 0)
 
 /**
- * The input in the engine's classification layout: flags (which ids are selected, whether the
- * position key follows), the ids and the number of UCI moves, then the moves and the key. Only
- * what the engine cannot derive crosses: no SAN, since the page names the last book move itself,
- * and no position key but the last, the position the moves reach. Throws when the input is not a
- * ClassificationInput, which the layout could not tell.
+ * The input in the engine's classification layout (ClassificationRequest in layoutWords), then
+ * the moves and the key. Only what the engine cannot derive crosses: no SAN, since the page names
+ * the last book move itself, and no position key but the last, the position the moves reach.
+ * Throws when the input is not a ClassificationInput, which the layout could not tell.
  */
 export function classificationLayout(input: ClassificationInput): EngineLayout {
   const { uciHistory, sanHistory, epdHistory, selectedOpeningId, selectedVariationId } = input
@@ -87,12 +88,16 @@ export function classificationLayout(input: ClassificationInput): EngineLayout {
   if (!histories.every(isTextList) || !isIdOrNull(selectedOpeningId) || !isIdOrNull(selectedVariationId)) {
     throw new Error('Cannot classify the position: a classification needs three histories and two ids or nulls')
   }
-  const flags =
-    (selectedOpeningId === null ? 0 : openingSelected) |
-    (selectedVariationId === null ? 0 : variationSelected) |
-    (epdHistory.length === 0 ? 0 : hasPositionKey)
+  const words = blankRequest.slice()
+  words[request.at.flags] =
+    (selectedOpeningId === null ? 0 : requestFlag.openingSelected) |
+    (selectedVariationId === null ? 0 : requestFlag.variationSelected) |
+    (epdHistory.length === 0 ? 0 : requestFlag.hasPositionKey)
+  words[request.at.openingId] = selectedOpeningId ?? 0
+  words[request.at.variationId] = selectedVariationId ?? 0
+  words[request.at.uciCount] = uciHistory.length
   return {
-    words: [flags, selectedOpeningId ?? 0, selectedVariationId ?? 0, uciHistory.length],
+    words,
     texts: epdHistory.length === 0 ? [uciHistory] : [uciHistory, epdHistory[epdHistory.length - 1]!],
   }
 }
@@ -101,11 +106,6 @@ const isTextList = (value: unknown) => Array.isArray(value) && value.every((item
 // An id crosses as a 32-bit word.
 const isIdOrNull = (value: unknown) => value === null || (typeof value === 'number' && value === (value | 0))
 
-// Flags of the engine's book state.
-const locked = 1
-const offBook = 2
-const completed = 4
-
 /**
  * Where the moves and the selection stand in the book: one crossing into the engine. Throws when
  * the input is malformed or the book is no longer the engine's.
@@ -113,50 +113,50 @@ const completed = 4
 export function classifyPosition(input: ClassificationInput, book: BookIndex): BookState {
   const answer = callEngine('_vevuru_classify', book.engineBook, classificationLayout(input))
   if (isFailure(answer)) throw new Error(`Cannot classify the position: ${answer.error.message}`)
-  // The words, read where they are from `start` on: flags, six line indices (-1 for none), the
-  // off-book ply and the last book ply (0 for none), the numbers of variation runs and next moves,
-  // then the runs (their first and past-the-last places in the variation order) and each move's
-  // representative, the line of its SAN (-1 for its UCI) and its line count.
+  // The words, read where they are from `start` on: the state's (BookStateAnswer in layoutWords),
+  // then its runs of variations and its next moves.
   const { words, start } = answer
   const { lines } = book
   // -1 stands for none; an index out of the array's range would be a slow lookup.
   const line = (index: number) => (index < 0 ? null : (lines[index] ?? null))
-  const flags = words[start]!
-  const classification = line(words[start + 1]!)
-  const lastBookPly = words[start + 7]!
-  const runCount = words[start + 8]!
-  const moveCount = words[start + 9]!
-  const availableVariations = variationsOf(words, start + 10, runCount, book)
+  const word = (place: number) => words[start + place]!
+  const flags = word(state.at.flags)
+  const classification = line(word(state.at.currentClassification))
+  const lastBookPly = word(state.at.lastBookPly)
+  const offBookAtPly = word(state.at.offBookAtPly)
+  const runCount = word(state.at.runCount)
+  const moveCount = word(state.at.moveCount)
+  const availableVariations = variationsOf(words, start + state.size, runCount, book)
   // A next move is the move of its lines right after the played ones.
   const ply = input.uciHistory.length
   const nextBookMoves = new Array<NextBookMove>(moveCount)
-  for (let k = 0, at = start + 10 + 2 * runCount; k < moveCount; k += 1, at += 3) {
-    const representative = lines[words[at]!]!
+  for (let k = 0, at = start + state.size + run.size * runCount; k < moveCount; k += 1, at += move.size) {
+    const representative = lines[words[at + move.at.representative]!]!
     const uci = representative.uci[ply]!
     nextBookMoves[k] = {
-      san: line(words[at + 1]!)?.san[ply] ?? uci,
+      san: line(words[at + move.at.sanLine]!)?.san[ply] ?? uci,
       uci,
       openingName: representative.name,
       eco: representative.eco,
       openingId: representative.id,
-      lineCount: words[at + 2]!,
+      lineCount: words[at + move.at.lineCount]!,
     }
   }
   // The classification names a completed line.
-  const completedLine = flags & completed ? classification : null
+  const completedLine = flags & stateFlag.completed ? classification : null
   return {
     currentClassification: classification,
-    isActiveOpeningLocked: (flags & locked) !== 0,
-    activeOpening: line(words[start + 2]!),
-    activeVariation: line(words[start + 3]!),
+    isActiveOpeningLocked: (flags & stateFlag.locked) !== 0,
+    activeOpening: line(word(state.at.activeOpening)),
+    activeVariation: line(word(state.at.activeVariation)),
     availableVariations,
     nextBookMoves,
     lastBookMove: lastBookPly === 0 ? null : { san: playedMove(input, lastBookPly - 1), ply: lastBookPly },
-    lastBookOpening: line(words[start + 4]!),
-    lastBookVariation: line(words[start + 5]!),
-    isOffBook: (flags & offBook) !== 0,
-    offBookAtPly: words[start + 6]! === 0 ? null : words[start + 6]!,
-    isBookCompleted: (flags & completed) !== 0,
+    lastBookOpening: line(word(state.at.lastBookOpening)),
+    lastBookVariation: line(word(state.at.lastBookVariation)),
+    isOffBook: (flags & stateFlag.offBook) !== 0,
+    offBookAtPly: offBookAtPly === 0 ? null : offBookAtPly,
+    isBookCompleted: (flags & stateFlag.completed) !== 0,
     completedOpeningName: completedLine?.family ?? null,
     completedVariationName: completedLine?.variation ?? null,
   }
@@ -173,15 +173,16 @@ function playedMove({ sanHistory, uciHistory }: ClassificationInput, index: numb
  * is frozen.
  */
 function variationsOf(words: Int32Array, at: number, count: number, book: BookIndex): readonly OpeningLine[] {
-  const end = at + 2 * count
+  const end = at + run.size * count
+  const { begin, end: past } = run.at
   const { variationOrder, variationPlaces: places } = book
-  if (count === 1 && words[at] === 0 && words[at + 1] === variationOrder.length) return variationOrder
+  if (count === 1 && words[at + begin] === 0 && words[at + past] === variationOrder.length) return variationOrder
   let length = 0
-  for (let run = at; run < end; run += 2) length += words[run + 1]! - words[run]!
+  for (let each = at; each < end; each += run.size) length += words[each + past]! - words[each + begin]!
   const variations = new Array<OpeningLine>(length)
   let next = 0
-  for (let run = at; run < end; run += 2) {
-    for (let place = words[run]!; place < words[run + 1]!; place += 1) variations[next++] = places[place]!
+  for (let each = at; each < end; each += run.size) {
+    for (let place = words[each + begin]!; place < words[each + past]!; place += 1) variations[next++] = places[place]!
   }
   return variations
 }

@@ -9,6 +9,7 @@ import {
   type LayoutAnswer,
   type WordsAnswer,
 } from './engineAnswers'
+import { layoutFlags, layoutRecords } from './layoutWords'
 
 /** Where the module's WebAssembly comes from: its URL in the page, its bytes in Node. */
 export type EngineSource = { readonly wasmUrl: string } | { readonly wasmBinary: Uint8Array }
@@ -19,7 +20,7 @@ export type EngineFunction = {
 }[keyof EngineExports]
 
 /**
- * A request in the compact layout of the book calls: 32-bit words, then texts as UTF-8, each ended
+ * A request in the compact layout of the book calls: 32-bit words, then texts as WTF-8, each ended
  * by a NUL byte, written into the module's memory as one block.
  */
 export interface EngineLayout {
@@ -42,8 +43,8 @@ const takesRequest: ReadonlySet<EngineFunction> = new Set(['_vevuru_load_book'])
 const encoder = new TextEncoder()
 const decoder = new TextDecoder()
 const wordSize = 4
-// An answer's status, numbers of words and of text bytes.
-const headerWords = 3
+const { RequestHeader: requestHeader, AnswerHeader: answerHeader } = layoutRecords
+const { AnswerFlag: answerFlag } = layoutFlags
 // From this many UTF-16 units on, a text costs less through the encoder than copied unit by unit.
 const longText = 32
 // The UTF-16 units that one call of the encoder takes at most.
@@ -72,9 +73,12 @@ export function isEngineLoaded(): boolean {
 }
 
 /**
- * One crossing: passes each string as UTF-8 and each layout as its block (pointer and byte length
+ * One crossing: passes each string as WTF-8 and each layout as its block (pointer and byte length
  * both), each integer as it is, and returns the answer: the call's result, or a refusal
  * { error: { kind, message } }. An answer's words stay valid until the next call.
+ *
+ * WTF-8 is UTF-8 that also carries a lone surrogate as the three bytes of its code unit, so that
+ * every string crosses as it is; the module writes one back in its JSON answers as a \u escape.
  */
 export function callEngine<N extends EngineFunction>(name: N, ...args: readonly EngineArgument[]): EngineAnswer<N> {
   if (!engine) throw new Error('The engine module is not loaded yet: await loadEngine() first.')
@@ -110,8 +114,8 @@ function writeArguments(module: EngineExports, args: readonly EngineArgument[]):
       units += arg.length + 1
       continue
     }
-    // The count of words, the words, and a word's room to start them on a word.
-    fixed += wordSize * (2 + arg.words.length)
+    // The header, the words, and a word's room to start them on a word.
+    fixed += wordSize * (requestHeader.size + arg.words.length + 1)
     for (const entry of arg.texts) {
       if (typeof entry === 'string') units += entry.length + 1
       else for (const text of entry) units += text.length + 1
@@ -160,15 +164,16 @@ function writeEach(module: EngineExports, args: readonly EngineArgument[]): numb
 
 /** Where the layout's block ends once written at `start`, a word's place, or -1 when it does not fit. */
 function writeLayout(module: EngineExports, start: number, limit: number, { words, texts }: EngineLayout): number {
-  const textStart = start + wordSize * (1 + words.length)
+  const textStart = start + wordSize * (requestHeader.size + words.length)
   if (textStart > limit) return -1
   const heap32 = module.HEAP32
   const at = start / wordSize
-  heap32[at] = words.length
+  heap32[at + requestHeader.at.wordCount] = words.length
   // A typed array is copied as a block; a plain array of a few numbers by a loop, since setting
   // from one costs several times more.
-  if (words instanceof Int32Array) heap32.set(words, at + 1)
-  else for (let k = 0; k < words.length; k += 1) heap32[at + 1 + k] = words[k]!
+  const first = at + requestHeader.size
+  if (words instanceof Int32Array) heap32.set(words, first)
+  else for (let k = 0; k < words.length; k += 1) heap32[first + k] = words[k]!
   return writeTexts(module.HEAPU8, textStart, limit, texts)
 }
 
@@ -195,9 +200,11 @@ function writeTexts(heap: Uint8Array, start: number, limit: number, texts: Engin
  * Where the text ends once encoded at `at`, or -1 when it does not fit before `limit`. A long text
  * is encoded a slice at a time, since Chromium encodes a text of some hundred kilobytes several
  * times slower than the same text in slices; a slice never parts the two halves of a character
- * beyond the basic plane.
+ * beyond the basic plane. The encoder would write a lone surrogate as U+FFFD, so a text that holds
+ * one is encoded unit by unit instead.
  */
 function encodeAt(heap: Uint8Array, at: number, limit: number, text: string): number {
+  if (!text.isWellFormed()) return encodeWtf8At(heap, at, limit, text)
   let end = at
   for (let start = 0; start < text.length; ) {
     let stop = Math.min(start + encodedSlice, text.length)
@@ -212,6 +219,24 @@ function encodeAt(heap: Uint8Array, at: number, limit: number, text: string): nu
 }
 
 const isHighSurrogate = (unit: number) => unit >= 0xd800 && unit <= 0xdbff
+
+// The marks of a UTF-8 sequence's first byte by the sequence's length (none for one byte).
+const leadBytes = [0, 0, 0xc0, 0xe0, 0xf0]
+
+/** As encodeAt, each code point as UTF-8 and each lone surrogate as the three bytes of its unit. */
+function encodeWtf8At(heap: Uint8Array, at: number, limit: number, text: string): number {
+  let end = at
+  for (let k = 0; k < text.length; k += 1) {
+    // A pair's code point, or a lone surrogate's own unit.
+    const point = text.codePointAt(k)!
+    const size = point < 0x80 ? 1 : point < 0x800 ? 2 : point < 0x10000 ? 3 : 4
+    if (end + size > limit) return -1
+    if (size === 4) k += 1
+    heap[end++] = leadBytes[size]! | (point >> (6 * (size - 1)))
+    for (let shift = 6 * (size - 2); shift >= 0; shift -= 6) heap[end++] = 0x80 | ((point >> shift) & 0x3f)
+  }
+  return end
+}
 
 /** Where the text and its NUL end once written at `at`, or -1 when they do not fit before `limit`. */
 function writeTextAt(heap: Uint8Array, at: number, limit: number, text: string): number {
@@ -234,26 +259,28 @@ function writeTextAt(heap: Uint8Array, at: number, limit: number, text: string):
 function refusalAt(module: EngineExports, pointer: number): EngineRefusal | null {
   const heap32 = module.HEAP32
   const at = pointer / wordSize
-  if (heap32[at] === 0) return null
-  const textStart = pointer + wordSize * (headerWords + heap32[at + 1]!)
-  return JSON.parse(decoder.decode(module.HEAPU8.subarray(textStart, textStart + heap32[at + 2]! - 1))) as EngineRefusal
+  if ((heap32[at + answerHeader.at.flags]! & answerFlag.refusal) === 0) return null
+  const textStart = pointer + wordSize * (answerHeader.size + heap32[at + answerHeader.at.wordCount]!)
+  const textEnd = textStart + heap32[at + answerHeader.at.textBytes]! - 1
+  return JSON.parse(decoder.decode(module.HEAPU8.subarray(textStart, textEnd))) as EngineRefusal
 }
 
-/** The status word, the numbers of words and text bytes, the words, then the NUL-ended texts. */
+/** The header, the words, then the NUL-ended texts. */
 function readLayout(module: EngineExports, pointer: number): LayoutAnswer | EngineRefusal {
   const refusal = refusalAt(module, pointer)
   if (refusal) return refusal
   const heap32 = module.HEAP32
   const at = pointer / wordSize
-  const wordCount = heap32[at + 1]!
-  const textBytes = heap32[at + 2]!
-  const textStart = pointer + wordSize * (headerWords + wordCount)
+  const wordCount = heap32[at + answerHeader.at.wordCount]!
+  const textBytes = heap32[at + answerHeader.at.textBytes]!
+  const first = at + answerHeader.size
+  const textStart = wordSize * (first + wordCount)
   const texts =
     textBytes === 0 ? [] : decoder.decode(module.HEAPU8.subarray(textStart, textStart + textBytes - 1)).split('\0')
-  return { words: heap32.subarray(at + headerWords, at + headerWords + wordCount), texts }
+  return { words: heap32.subarray(first, first + wordCount), texts }
 }
 
 /** A layout answer of words only, read where they are. */
 function readWords(module: EngineExports, pointer: number): WordsAnswer | EngineRefusal {
-  return refusalAt(module, pointer) ?? { words: module.HEAP32, start: pointer / wordSize + headerWords }
+  return refusalAt(module, pointer) ?? { words: module.HEAP32, start: pointer / wordSize + answerHeader.size }
 }

@@ -14,8 +14,8 @@ export const replayAnswer = record({
 })
 
 /**
- * The answer of a book call, which crosses in the compact layout (engine/wasm/src/book_layout.hpp
- * describes both directions): its words, read in place until the next call, and its texts.
+ * The answer of a book call, which crosses in the compact layout (its words are placed by
+ * layoutWords.ts): its words, read in place until the next call, and its texts.
  */
 export const layoutAnswer = record({ words: int32Words, texts: list(text) })
 

@@ -6,8 +6,9 @@ import { builtEngineBinary, loadBuiltEngine } from '../testing'
 import type { Shape } from './answerShapes'
 import { bookLayout } from './bookIndex'
 import { classificationLayout } from './classifier'
-import { callEngine, type EngineArgument, type EngineFunction } from './engine'
+import { callEngine, isFailure, type EngineArgument, type EngineFunction } from './engine'
 import { engineAnswers, failureAnswer, failureKinds } from './engineAnswers'
+import { layoutFlags, layoutRecords } from './layoutWords'
 
 const afterE4 = 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1'
 const startFen = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1'
@@ -31,7 +32,7 @@ beforeAll(loadBuiltEngine)
 function loadSmallBook(): number {
   const loaded = callEngine('_vevuru_load_book', smallBook)
   if ('error' in loaded) throw new Error(loaded.error.message)
-  return loaded.words[0]!
+  return loaded.words[layoutRecords.LoadedBook.at.bookNumber]!
 }
 
 type Case = [string, EngineFunction, () => readonly EngineArgument[], 'result' | (typeof failureKinds)[number]]
@@ -89,6 +90,36 @@ describe('the request block that every call writes into', () => {
       error: { kind: 'ReplayError', ply: 2, san: wide },
     })
     expect(callEngine('_vevuru_play_squares', startFen, 'e2', 'e4', '')).toEqual({ san: 'e4', uci: 'e2e4', fen: afterE4 })
+  })
+})
+
+describe('the layout’s words, which the module and the page take from one table', () => {
+  test('place every word of a classification where the page reads it', () => {
+    const answer = callEngine('_vevuru_classify', loadSmallBook(), classification(['e4', 'c5'], ['e2e4', 'c7c5']))
+    if (isFailure(answer)) throw new Error(answer.error.message)
+    const { AnswerHeader: header, BookStateAnswer: state, VariationRun: run, NextBookMove: move } = layoutRecords
+    const { words, start } = answer
+    const stateWord = (place: number) => words[start + place]
+    // The Bowdler Attack (index 1) is selected, so the state is locked onto it; its last move is
+    // the one move and the one variation further on.
+    expect(stateWord(state.at.flags)).toBe(layoutFlags.BookStateFlag.locked)
+    expect([
+      stateWord(state.at.currentClassification),
+      stateWord(state.at.activeOpening),
+      stateWord(state.at.activeVariation),
+      stateWord(state.at.lastBookOpening),
+      stateWord(state.at.lastBookVariation),
+    ]).toEqual([1, 0, 1, 0, 1])
+    expect([stateWord(state.at.offBookAtPly), stateWord(state.at.lastBookPly)]).toEqual([0, 2])
+    expect([stateWord(state.at.runCount), stateWord(state.at.moveCount)]).toEqual([1, 1])
+    const runAt = start + state.size
+    expect([words[runAt + run.at.begin], words[runAt + run.at.end]]).toEqual([0, 1])
+    const moveAt = runAt + run.size
+    expect([words[moveAt + move.at.representative], words[moveAt + move.at.sanLine], words[moveAt + move.at.lineCount]]).toEqual([1, 1, 1])
+    // The module counts the words that the table's records make up.
+    const headerAt = start - header.size
+    expect(words[headerAt + header.at.wordCount]).toBe(state.size + run.size + move.size)
+    expect(words[headerAt + header.at.flags]! & layoutFlags.AnswerFlag.refusal).toBe(0)
   })
 })
 

@@ -1,7 +1,7 @@
 // The engine's WebAssembly module as Emscripten builds it (engine/wasm): an ES module whose
 // default export instantiates it. Every call takes each string as a pointer into the module's
-// memory and a length in UTF-8 bytes, integers as they are, and answers with a pointer to
-// NUL-terminated UTF-8 JSON that stays valid until the next call. The book calls take and answer
+// memory and a length in WTF-8 bytes (engine/wasm/src/json.hpp), integers as they are, and answers
+// with a pointer to NUL-terminated UTF-8 JSON that stays valid until the next call. The book calls take and answer
 // blocks in the compact layout instead (engine/wasm/src/layout.hpp), also by pointer and length.
 declare module '@engine/vevuru_engine.js' {
   export interface EngineModuleOptions {

@@ -1,5 +1,6 @@
 #include "chess/play.hpp"
 
+#include <cassert>
 #include <utility>
 
 #include "san_steps.hpp"
@@ -18,7 +19,9 @@ PlayedMove playLegal(const Position& position, Move move, const MoveList& legal)
 }  // namespace
 
 PlayedMove play(const Position& position, Move move) {
-  return playLegal(position, move, position.legalMoves());
+  const MoveList legal = position.legalMoves();
+  assert(legal.contains(move));
+  return playLegal(position, move, legal);
 }
 
 Result<PlayedMove, MoveError> playSquares(const Position& position, Square from, Square to,

@@ -1,5 +1,6 @@
 #include "chess/position.hpp"
 
+#include <cassert>
 #include <limits>
 
 #include "bitboard.hpp"
@@ -71,6 +72,7 @@ std::optional<Piece> Position::pieceAt(Square square) const {
 }
 
 Position Position::after(Move move) const {
+  assert(legalMoves().contains(move));
   Position next = *this;
   const Piece moving = decode(board_[move.from]);
   const bool capture = board_[move.to] != 0;

@@ -15,7 +15,7 @@ const char* answer(std::string json) {
 }
 
 std::string refusalText(std::string_view kind, std::string_view message) {
-  return jsonText({{"error", {{"kind", kind}, {"message", message}}}});
+  return JsonObject().add("error", JsonObject().add("kind", kind).add("message", message)).text();
 }
 
 const char* failure(std::string_view kind, std::string_view message) {

@@ -16,7 +16,7 @@ std::string refusalText(std::string_view kind, std::string_view message);
 // Keeps the refusal as the current answer and returns its text.
 const char* failure(std::string_view kind, std::string_view message);
 
-// A string argument: `length` UTF-8 bytes at `text` (not terminated, may hold any byte).
+// A string argument: `length` WTF-8 bytes at `text` (json.hpp; not terminated, may hold any byte).
 inline std::string_view argument(const char* text, std::size_t length) {
   return length == 0 ? std::string_view() : std::string_view(text, length);
 }

@@ -1,32 +1,23 @@
 #include "book_layout.hpp"
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "wasm_layout/words.hpp"
 
 namespace vevuru::wasm {
 namespace {
 
-// The book's header words, then its columns of one word per line.
-enum BookHeader : std::size_t { kLineCount, kPositionKeyCount, kBookHeader };
-enum BookColumn : std::size_t {
-  kIds,
-  kNameRanks,
-  kPlyCounts,
-  kLineFlags,
-  kUciCounts,
-  kSanCounts,
-  kKeyCounts,
-  kBookColumns
-};
-constexpr std::int32_t kMainLine = 1;
-constexpr std::int32_t kHasVariation = 2;
-
-enum ClassificationWord : std::size_t {
-  kClassificationFlags,
-  kOpeningId,
-  kVariationId,
-  kUciCount,
-  kClassificationWords
-};
+using layout::BookColumn;
+using layout::BookHeader;
+using layout::BookStateAnswer;
+using layout::BookStateFlag;
+using layout::ClassificationFlag;
+using layout::ClassificationRequest;
+using layout::LineFlag;
+using layout::LoadedBook;
 
 // `count` texts into `texts`; false when the request holds fewer. The count is checked against
 // the bytes left first, so that a count far beyond the block reserves nothing.
@@ -49,23 +40,24 @@ std::int32_t indexOf(const book::OpeningLine* line, const book::BookIndex& book)
 
 chess::Result<book::BookLines, std::string> readBookLines(LayoutReader& request) {
   const std::size_t words = request.wordCount();
-  const std::int32_t count = words < kBookHeader ? -1 : request.word(kLineCount);
-  const std::int32_t keyCount = words < kBookHeader ? -1 : request.word(kPositionKeyCount);
+  const bool hasHeader = words >= BookHeader::kWords;
+  const std::int32_t count = hasHeader ? request.word(BookHeader::kLineCount) : -1;
+  const std::int32_t keyCount = hasHeader ? request.word(BookHeader::kKeyCount) : -1;
   // Each count is bounded first, so that no product or sum can wrap around.
   if (count < 0 || keyCount < 0 ||
-      static_cast<std::size_t>(count) > (words - kBookHeader) / kBookColumns) {
+      static_cast<std::size_t>(count) > (words - BookHeader::kWords) / BookColumn::kWords) {
     return chess::fail(std::string("The book's columns do not match its number of lines"));
   }
   const auto n = static_cast<std::size_t>(count);
-  auto column = [&](BookColumn which, std::size_t line) {
-    return request.word(kBookHeader + which * n + line);
+  auto column = [&](BookColumn::Word which, std::size_t line) {
+    return request.word(BookHeader::kWords + which * n + line);
   };
   // The lines' key places fill the words after the columns exactly. The sum stops once it passes
   // the words, so that it cannot wrap around.
-  const std::size_t firstKeyPlace = kBookHeader + kBookColumns * n;
+  const std::size_t firstKeyPlace = BookHeader::kWords + BookColumn::kWords * n;
   std::size_t keyPlaces = 0;
   for (std::size_t k = 0; k < n && keyPlaces <= words; ++k) {
-    const std::int32_t keys = column(kKeyCounts, k);
+    const std::int32_t keys = column(BookColumn::kKeyCount, k);
     keyPlaces += keys < 0 ? words + 1 : static_cast<std::size_t>(keys);
   }
   if (keyPlaces > words || words != firstKeyPlace + keyPlaces) {
@@ -85,23 +77,23 @@ chess::Result<book::BookLines, std::string> readBookLines(LayoutReader& request)
   std::size_t keyPlace = firstKeyPlace;
   for (std::size_t k = 0; k < n; ++k) {
     book::OpeningLine& line = book.lines[k];
-    const std::int32_t flags = column(kLineFlags, k);
+    const std::int32_t flags = column(BookColumn::kFlags, k);
     std::optional<std::string_view> family = request.text();
     std::optional<std::string_view> name = request.text();
     std::optional<std::string_view> variation;
-    if (flags & kHasVariation) variation = request.text();
-    if ((flags & ~(kMainLine | kHasVariation)) != 0 || !family || !name ||
-        ((flags & kHasVariation) && !variation)) {
+    if (flags & LineFlag::kHasVariation) variation = request.text();
+    if ((flags & ~LineFlag::kAll) != 0 || !family || !name ||
+        ((flags & LineFlag::kHasVariation) && !variation)) {
       return malformed(k);
     }
-    line.id = column(kIds, k);
-    line.nameRank = column(kNameRanks, k);
-    line.plyCount = column(kPlyCounts, k);
-    line.isMainLine = (flags & kMainLine) != 0;
+    line.id = column(BookColumn::kId, k);
+    line.nameRank = column(BookColumn::kNameRank, k);
+    line.plyCount = column(BookColumn::kPlyCount, k);
+    line.isMainLine = (flags & LineFlag::kMainLine) != 0;
     line.family = *family;
     line.name = *name;
     line.variation = variation;
-    const auto lineKeys = static_cast<std::size_t>(column(kKeyCounts, k));
+    const auto lineKeys = static_cast<std::size_t>(column(BookColumn::kKeyCount, k));
     line.epdPerPly.reserve(lineKeys);
     for (std::size_t place = keyPlace; place < keyPlace + lineKeys; ++place) {
       const std::int32_t key = request.word(place);
@@ -111,10 +103,14 @@ chess::Result<book::BookLines, std::string> readBookLines(LayoutReader& request)
     keyPlace += lineKeys;
   }
   for (std::size_t k = 0; k < n; ++k) {
-    if (!readTexts(request, column(kUciCounts, k), book.lines[k].uci)) return malformed(k);
+    if (!readTexts(request, column(BookColumn::kUciCount, k), book.lines[k].uci)) {
+      return malformed(k);
+    }
   }
   for (std::size_t k = 0; k < n; ++k) {
-    if (!readTexts(request, column(kSanCounts, k), book.lines[k].san)) return malformed(k);
+    if (!readTexts(request, column(BookColumn::kSanCount, k), book.lines[k].san)) {
+      return malformed(k);
+    }
   }
   if (request.textBytesLeft() != 0) {
     return chess::fail(std::string("The book holds more texts than its lines"));
@@ -123,17 +119,23 @@ chess::Result<book::BookLines, std::string> readBookLines(LayoutReader& request)
 }
 
 bool readClassificationInput(LayoutReader& request, book::ClassificationInput& input) {
-  if (request.wordCount() != kClassificationWords) return false;
-  const std::int32_t flags = request.word(kClassificationFlags);
-  if ((flags & ~(kOpeningSelected | kVariationSelected | kHasPositionKey)) != 0) return false;
+  if (request.wordCount() != ClassificationRequest::kWords) return false;
+  const std::int32_t flags = request.word(ClassificationRequest::kFlags);
+  if ((flags & ~ClassificationFlag::kAll) != 0) return false;
   input.selectedOpeningId.reset();
   input.selectedVariationId.reset();
-  if (flags & kOpeningSelected) input.selectedOpeningId = request.word(kOpeningId);
-  if (flags & kVariationSelected) input.selectedVariationId = request.word(kVariationId);
+  if (flags & ClassificationFlag::kOpeningSelected) {
+    input.selectedOpeningId = request.word(ClassificationRequest::kOpeningId);
+  }
+  if (flags & ClassificationFlag::kVariationSelected) {
+    input.selectedVariationId = request.word(ClassificationRequest::kVariationId);
+  }
   input.uciHistory.clear();
-  if (!readTexts(request, request.word(kUciCount), input.uciHistory)) return false;
+  if (!readTexts(request, request.word(ClassificationRequest::kUciCount), input.uciHistory)) {
+    return false;
+  }
   input.positionKey.reset();
-  if (flags & kHasPositionKey) {
+  if (flags & ClassificationFlag::kHasPositionKey) {
     input.positionKey = request.text();
     if (!input.positionKey) return false;
   }
@@ -149,7 +151,9 @@ const char* loadedBookAnswer(int bookNumber, const book::BookIndex& book) {
     }
   }
   LayoutAnswer answer;
-  answer.word(bookNumber).word(static_cast<std::int32_t>(roots.size()));
+  const std::span<std::int32_t> loaded = answer.words(LoadedBook::kWords);
+  loaded[LoadedBook::kBookNumber] = bookNumber;
+  loaded[LoadedBook::kRootCount] = static_cast<std::int32_t>(roots.size());
   for (std::int32_t root : roots) answer.word(root);
   for (const book::OrderedVariation& variation : book.variationsByPlyThenName()) {
     answer.word(indexOf(variation.line, book));
@@ -158,26 +162,37 @@ const char* loadedBookAnswer(int bookNumber, const book::BookIndex& book) {
 }
 
 const char* bookStateAnswer(const book::BookState& state, const book::BookIndex& book) {
+  using layout::NextBookMove;
+  using layout::VariationRun;
   auto index = [&book](const book::OpeningLine* line) { return indexOf(line, book); };
-  const std::int32_t flags = (state.isActiveOpeningLocked ? kLocked : 0) |
-                             (state.isOffBook ? kOffBook : 0) |
-                             (state.isBookCompleted ? kCompleted : 0);
+  const std::size_t runs = state.availableVariations.size();
+  const std::size_t moves = state.nextBookMoves.size();
   LayoutAnswer answer;
-  answer.word(flags)
-      .word(index(state.currentClassification))
-      .word(index(state.activeOpening))
-      .word(index(state.activeVariation))
-      .word(index(state.lastBookOpening))
-      .word(index(state.lastBookVariation))
-      .word(state.offBookAtPly.value_or(0))
-      .word(state.lastBookPly.value_or(0))
-      .word(static_cast<std::int32_t>(state.availableVariations.size()))
-      .word(static_cast<std::int32_t>(state.nextBookMoves.size()));
+  const std::span<std::int32_t> words = answer.words(
+      BookStateAnswer::kWords + runs * VariationRun::kWords + moves * NextBookMove::kWords);
+  words[BookStateAnswer::kFlags] = (state.isActiveOpeningLocked ? BookStateFlag::kLocked : 0) |
+                                   (state.isOffBook ? BookStateFlag::kOffBook : 0) |
+                                   (state.isBookCompleted ? BookStateFlag::kCompleted : 0);
+  words[BookStateAnswer::kCurrentClassification] = index(state.currentClassification);
+  words[BookStateAnswer::kActiveOpening] = index(state.activeOpening);
+  words[BookStateAnswer::kActiveVariation] = index(state.activeVariation);
+  words[BookStateAnswer::kLastBookOpening] = index(state.lastBookOpening);
+  words[BookStateAnswer::kLastBookVariation] = index(state.lastBookVariation);
+  words[BookStateAnswer::kOffBookAtPly] = state.offBookAtPly.value_or(0);
+  words[BookStateAnswer::kLastBookPly] = state.lastBookPly.value_or(0);
+  words[BookStateAnswer::kRunCount] = static_cast<std::int32_t>(runs);
+  words[BookStateAnswer::kMoveCount] = static_cast<std::int32_t>(moves);
+  std::size_t at = BookStateAnswer::kWords;
   for (const book::VariationRun& run : state.availableVariations) {
-    answer.word(static_cast<std::int32_t>(run.begin)).word(static_cast<std::int32_t>(run.end));
+    words[at + VariationRun::kBegin] = static_cast<std::int32_t>(run.begin);
+    words[at + VariationRun::kEnd] = static_cast<std::int32_t>(run.end);
+    at += VariationRun::kWords;
   }
   for (const book::NextBookMove& move : state.nextBookMoves) {
-    answer.word(index(move.representative)).word(index(move.sanLine)).word(move.lineCount);
+    words[at + NextBookMove::kRepresentative] = index(move.representative);
+    words[at + NextBookMove::kSanLine] = index(move.sanLine);
+    words[at + NextBookMove::kLineCount] = move.lineCount;
+    at += NextBookMove::kWords;
   }
   return answer.finish();
 }

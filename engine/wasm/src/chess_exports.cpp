@@ -16,13 +16,16 @@ using namespace vevuru;
 using vevuru::wasm::answer;
 using vevuru::wasm::argument;
 using vevuru::wasm::failure;
-using vevuru::wasm::Json;
-using vevuru::wasm::jsonText;
+using vevuru::wasm::JsonObject;
 
 namespace {
 
 const char* playedMove(const chess::PlayedMove& played) {
-  return answer(jsonText({{"san", played.san}, {"uci", played.uci}, {"fen", played.after.fen()}}));
+  return answer(JsonObject()
+                    .add("san", played.san)
+                    .add("uci", played.uci)
+                    .add("fen", played.after.fen())
+                    .text());
 }
 
 const char* invalidFen(const chess::FenError& error) {
@@ -84,9 +87,8 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_play_san(const char* fenText, std::size_
 // `sanMovesJson` is a JSON array of SAN texts.
 EMSCRIPTEN_KEEPALIVE const char* vevuru_replay_line(const char* sanMovesJson,
                                                     std::size_t sanMovesLength, int plyIndex) {
-  std::optional<Json> request = wasm::parseJson(argument(sanMovesJson, sanMovesLength));
   std::optional<std::vector<std::string>> sanMoves =
-      wasm::takeStrings(request ? &*request : nullptr);
+      wasm::readTextList(argument(sanMovesJson, sanMovesLength));
   if (!sanMoves) return notTexts();
 
   auto replay = chess::replayLine(*sanMoves, plyIndex);
@@ -96,17 +98,21 @@ EMSCRIPTEN_KEEPALIVE const char* vevuru_replay_line(const char* sanMovesJson,
       return failure("RangeError", range->message());
     }
     const auto& illegal = std::get<chess::ReplayError>(error);
-    return answer(jsonText({{"error",
-                             {{"kind", "ReplayError"},
-                              {"message", illegal.message()},
-                              {"ply", illegal.ply},
-                              {"san", illegal.san}}}}));
+    return answer(JsonObject()
+                      .add("error", JsonObject()
+                                        .add("kind", "ReplayError")
+                                        .add("message", illegal.message())
+                                        .add("ply", illegal.ply)
+                                        .add("san", illegal.san))
+                      .text());
   }
-  return answer(jsonText({{"fen", replay->fen},
-                          {"sanHistory", replay->sanHistory},
-                          {"uciHistory", replay->uciHistory},
-                          {"epdHistory", replay->epdHistory},
-                          {"fenHistory", replay->fenHistory}}));
+  return answer(JsonObject()
+                    .add("fen", replay->fen)
+                    .add("sanHistory", replay->sanHistory)
+                    .add("uciHistory", replay->uciHistory)
+                    .add("epdHistory", replay->epdHistory)
+                    .add("fenHistory", replay->fenHistory)
+                    .text());
 }
 
 }  // extern "C"

@@ -1,15 +1,16 @@
-// The compact crossing of the book calls: 32-bit words and UTF-8 texts in one block of the
+// The compact crossing of the book calls: 32-bit words and WTF-8 texts in one block of the
 // module's memory, instead of JSON, so that neither side builds or parses a text of the whole book.
 //
-// A request, as the page writes it: the number of words, the words (little-endian), then the
-// texts, each ended by a NUL byte. An answer: a status (0 a result, 1 a refusal), the number of
-// words, the number of text bytes, the words, then the texts, each ended by a NUL byte; a
-// refusal's one text is the JSON refusal that every other call answers with.
+// A request, as the page writes it: its header, the words (little-endian), then the texts, each
+// ended by a NUL byte. An answer: its header, the words, then the texts, each ended by a NUL byte.
+// The headers' words, and those of every call's records, are listed in
+// engine/wasm/layout/layout_words.json, from which "wasm_layout/words.hpp" is generated.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,8 @@ class LayoutAnswer {
  public:
   LayoutAnswer();
   LayoutAnswer& word(std::int32_t value);
+  // `count` more words, 0 until set: a record to fill in, valid until the answer grows again.
+  std::span<std::int32_t> words(std::size_t count);
   // Written as it is, so it must hold no NUL byte.
   LayoutAnswer& text(std::string_view value);
   const char* finish();

@@ -2,6 +2,8 @@
 // or advances a pawn two squares follows from the position it is played in.
 #pragma once
 
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -29,12 +31,21 @@ class MoveList {
  public:
   static constexpr std::size_t kCapacity = 64 * (8 + 8) + 8 * 3 * (4 - 1);
 
-  void push(Move move) { slots_.moves[size_++] = move; }
+  // Precondition: size() < kCapacity.
+  void push(Move move) {
+    assert(size_ < kCapacity);
+    slots_.moves[size_++] = move;
+  }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const Move& operator[](std::size_t index) const { return slots_.moves[index]; }
+  // Precondition: index < size().
+  const Move& operator[](std::size_t index) const {
+    assert(index < size_);
+    return slots_.moves[index];
+  }
   const Move* begin() const { return slots_.moves; }
   const Move* end() const { return slots_.moves + size_; }
+  bool contains(Move move) const { return std::find(begin(), end(), move) != end(); }
 
  private:
   // Left uninitialised: a list is made at every node of a search and only its first size()

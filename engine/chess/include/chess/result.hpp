@@ -2,6 +2,7 @@
 // exceptions for WebAssembly, so failures travel as values.
 #pragma once
 
+#include <cassert>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -32,11 +33,26 @@ class [[nodiscard]] Result {
   explicit operator bool() const { return ok(); }
 
   // Precondition for value(): ok(); for error(): !ok().
-  T& value() & { return *std::get_if<0>(&state_); }
-  const T& value() const& { return *std::get_if<0>(&state_); }
-  T&& value() && { return std::move(*std::get_if<0>(&state_)); }
-  const E& error() const& { return *std::get_if<1>(&state_); }
-  E&& error() && { return std::move(*std::get_if<1>(&state_)); }
+  T& value() & {
+    assert(ok());
+    return *std::get_if<0>(&state_);
+  }
+  const T& value() const& {
+    assert(ok());
+    return *std::get_if<0>(&state_);
+  }
+  T&& value() && {
+    assert(ok());
+    return std::move(*std::get_if<0>(&state_));
+  }
+  const E& error() const& {
+    assert(!ok());
+    return *std::get_if<1>(&state_);
+  }
+  E&& error() && {
+    assert(!ok());
+    return std::move(*std::get_if<1>(&state_));
+  }
 
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
