@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "config/CommandPermissions.hpp"
-#include "platform/app/CommandAuthority.hpp"
+#include "config/command_permissions.hpp"
+#include "platform/app/command_authority.hpp"
 
 namespace vevuru::config {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "config/ShellConfiguration.hpp"
-#include "platform/app/EmbeddedAssetTable.hpp"
+#include "config/shell_configuration.hpp"
+#include "platform/app/embedded_asset_table.hpp"
 
 namespace vevuru::config {
 namespace {

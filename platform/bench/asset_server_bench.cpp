@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/app/AssetServer.hpp"
-#include "platform/app/EmbeddedAssetTable.hpp"
-#include "platform/app/PrivateOrigin.hpp"
+#include "platform/app/asset_server.hpp"
+#include "platform/app/embedded_asset_table.hpp"
+#include "platform/app/private_origin.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/AssetPath.hpp"
+#include "platform/app/asset_path.hpp"
 
 namespace vevuru::platform {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/AssetServer.hpp"
-#include "platform/app/EmbeddedAssetTable.hpp"
+#include "platform/app/asset_server.hpp"
+#include "platform/app/embedded_asset_table.hpp"
 
 namespace vevuru::platform {
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/app/Application.hpp"
-#include "platform/app/ChannelComponent.hpp"
-#include "platform/app/EmbeddedAssetTable.hpp"
-#include "platform/gtk/GtkRuntime.hpp"
-#include "platform/process/ProcessComponent.hpp"
+#include "platform/app/application.hpp"
+#include "platform/app/channel_component.hpp"
+#include "platform/app/embedded_asset_table.hpp"
+#include "platform/gtk/gtk_runtime.hpp"
+#include "platform/process/process_component.hpp"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/app/GlobPattern.hpp"
+#include "platform/app/glob_pattern.hpp"
 
 namespace vevuru::platform {
 namespace {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file of the framework (under the folder given) includes a header of another of our
 # libraries: the framework sits below the product (config/, src/) and knows nothing of it. Our
-# headers are included with quotes, as "<library>/File.hpp" (the framework's as "platform/…"), or
+# headers are included with quotes, as "<library>/file.hpp" (the framework's as "platform/…"), or
 # by their bare name from their own folder.
 set -euo pipefail
 if grep -rnE --include='*.hpp' --include='*.cpp' \

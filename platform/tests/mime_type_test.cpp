@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/MimeType.hpp"
+#include "platform/app/mime_type.hpp"
 
 namespace vevuru::platform {
 namespace {

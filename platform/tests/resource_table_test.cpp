@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/ResourceTable.hpp"
+#include "platform/app/resource_table.hpp"
 
 namespace vevuru::platform {
 namespace {

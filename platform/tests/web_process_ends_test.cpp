@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/WebProcessEnds.hpp"
+#include "platform/app/web_process_ends.hpp"
 
 namespace vevuru::platform {
 namespace {

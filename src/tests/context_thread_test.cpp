@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "chess_vevuru_lib/ContextThread.hpp"
+#include "chess_vevuru_lib/context_thread.hpp"
 
 namespace vevuru::chess_vevuru_lib {
 namespace {

@@ -9,20 +9,20 @@
 #include <random>
 #include <span>
 
-#include "platform/updater/Minisign.hpp"
-#include "platform/updater/UpdateDownload.hpp"
-#include "platform/updater_testing/TestCertificates.hpp"
-#include "platform/updater_testing/TestHttpsServer.hpp"
-#include "platform/updater_testing/TestSigner.hpp"
+#include "platform/updater/minisign.hpp"
+#include "platform/updater/update_download.hpp"
+#include "platform/updater_testing/test_certificates.hpp"
+#include "platform/updater_testing/test_https_server.hpp"
+#include "platform/updater_testing/test_signer.hpp"
 
-namespace vevuru::updater {
+namespace vevuru::platform::updater {
 namespace {
 
 constexpr std::size_t kArtifactBytes = 50 * 1000 * 1000;
 
 struct Artifact {
   std::vector<std::uint8_t> bytes;
-  testing::TestSigner signer;
+  updater_testing::TestSigner signer;
   std::string prehashed, legacy;
 
   Artifact() : bytes(kArtifactBytes) {
@@ -47,12 +47,12 @@ long peakResidentKiB() {
 // First, while the process holds little besides the artifact the server sends.
 void BM_Download50MB(benchmark::State& state) {
   const auto& a = artifact();
-  const testing::TestCertificates certificates;
-  testing::TestHttpsServer server(certificates.serverCertificate, certificates.serverKey);
+  const updater_testing::TestCertificates certificates;
+  updater_testing::TestHttpsServer server(certificates.serverCertificate, certificates.serverKey);
   server.answer("/installer", {.status = 200,
                                .body = std::string(a.bytes.begin(), a.bytes.end()),
                                .contentType = "application/octet-stream",
-                               .send = testing::Answer::Send::Stated,
+                               .send = updater_testing::Answer::Send::Stated,
                                .extra = 0,
                                .pieceSize = 64 * 1024});
   const HttpsClient client("vevuru-updater/bench", certificates.ca);
@@ -107,6 +107,6 @@ BENCHMARK_CAPTURE(BM_Verify, Legacy, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BareLibsodium, Legacy, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace vevuru::updater
+}  // namespace vevuru::platform::updater
 
 BENCHMARK_MAIN();

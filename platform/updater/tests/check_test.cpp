@@ -5,17 +5,17 @@
 
 #include <variant>
 
-#include "platform/updater/UpdateCheck.hpp"
-#include "platform/updater_testing/TestCertificates.hpp"
-#include "platform/updater_testing/TestHttpsServer.hpp"
+#include "platform/updater/update_check.hpp"
+#include "platform/updater_testing/test_certificates.hpp"
+#include "platform/updater_testing/test_https_server.hpp"
 
-namespace vevuru::updater {
+namespace vevuru::platform::updater {
 namespace {
 
 using nlohmann::json;
-using testing::Answer;
-using testing::TestCertificates;
-using testing::TestHttpsServer;
+using updater_testing::Answer;
+using updater_testing::TestCertificates;
+using updater_testing::TestHttpsServer;
 
 const UpdaterEnvironment kEnvironment{"Vevuru Chess", platform::SemanticVersion::parse("0.2.0"),
                                       "linux-x86_64", "deb"};
@@ -271,4 +271,4 @@ TEST_F(CheckTest, ReadsTheCallersRequestOptionsAndRefusesMalformedOnes) {
 }
 
 }  // namespace
-}  // namespace vevuru::updater
+}  // namespace vevuru::platform::updater

@@ -5,18 +5,18 @@
 
 #include <filesystem>
 
-#include "platform/updater/Installer.hpp"
-#include "platform/updater/Minisign.hpp"
-#include "platform/updater/UpdateDownload.hpp"
-#include "platform/updater_testing/TestCertificates.hpp"
-#include "platform/updater_testing/TestHttpsServer.hpp"
-#include "platform/updater_testing/TestSigner.hpp"
+#include "platform/updater/installer.hpp"
+#include "platform/updater/minisign.hpp"
+#include "platform/updater/update_download.hpp"
+#include "platform/updater_testing/test_certificates.hpp"
+#include "platform/updater_testing/test_https_server.hpp"
+#include "platform/updater_testing/test_signer.hpp"
 
-namespace vevuru::updater {
+namespace vevuru::platform::updater {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Answer;
+using updater_testing::Answer;
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -39,11 +39,11 @@ struct Heard {
 class DownloadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    certificates_ = new testing::TestCertificates();
-    server_ =
-        new testing::TestHttpsServer(certificates_->serverCertificate, certificates_->serverKey);
-    signer_ = new testing::TestSigner();
-    otherSigner_ = new testing::TestSigner();
+    certificates_ = new updater_testing::TestCertificates();
+    server_ = new updater_testing::TestHttpsServer(certificates_->serverCertificate,
+                                                   certificates_->serverKey);
+    signer_ = new updater_testing::TestSigner();
+    otherSigner_ = new updater_testing::TestSigner();
   }
   static void TearDownTestSuite() {
     delete otherSigner_;
@@ -82,16 +82,16 @@ class DownloadTest : public ::testing::Test {
     return prepareInstaller(bytes, "vevuru-test-0.3.0");
   }
 
-  static testing::TestCertificates* certificates_;
-  static testing::TestHttpsServer* server_;
-  static testing::TestSigner* signer_;
-  static testing::TestSigner* otherSigner_;
+  static updater_testing::TestCertificates* certificates_;
+  static updater_testing::TestHttpsServer* server_;
+  static updater_testing::TestSigner* signer_;
+  static updater_testing::TestSigner* otherSigner_;
 };
 
-testing::TestCertificates* DownloadTest::certificates_ = nullptr;
-testing::TestHttpsServer* DownloadTest::server_ = nullptr;
-testing::TestSigner* DownloadTest::signer_ = nullptr;
-testing::TestSigner* DownloadTest::otherSigner_ = nullptr;
+updater_testing::TestCertificates* DownloadTest::certificates_ = nullptr;
+updater_testing::TestHttpsServer* DownloadTest::server_ = nullptr;
+updater_testing::TestSigner* DownloadTest::signer_ = nullptr;
+updater_testing::TestSigner* DownloadTest::otherSigner_ = nullptr;
 
 TEST_F(DownloadTest, InstallsOnlyWhatTheKeySignedAndReportsItsProgress) {
   const std::string script = installerScript();
@@ -203,7 +203,7 @@ TEST_F(DownloadTest, InstallsOnlyWhatTheKeySignedAndReportsItsProgress) {
     try {
       const auto installer = install(path, c.signature, heard);
       EXPECT_FALSE(c.failure) << "installed, expected: " << *c.failure;
-      EXPECT_EQ(testing::readFile(installer), script);
+      EXPECT_EQ(updater_testing::readFile(installer), script);
       EXPECT_TRUE((fs::status(installer).permissions() & fs::perms::owner_exec) != fs::perms::none);
       fs::remove_all(installer.parent_path());
     } catch (const std::exception& failure) {
@@ -242,4 +242,4 @@ TEST_F(DownloadTest, AsksForAnOctetStream) {
 }
 
 }  // namespace
-}  // namespace vevuru::updater
+}  // namespace vevuru::platform::updater

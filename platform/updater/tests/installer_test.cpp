@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/updater/Installer.hpp"
-#include "platform/updater_testing/TestCertificates.hpp"
-#include "platform/updater_testing/TestSigner.hpp"
+#include "platform/updater/installer.hpp"
+#include "platform/updater_testing/test_certificates.hpp"
+#include "platform/updater_testing/test_signer.hpp"
 
-namespace vevuru::updater {
+namespace vevuru::platform::updater {
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,7 +20,7 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(),
 
 // A ZIP archive of the named files, made with libzip.
 std::vector<std::uint8_t> archive(const std::vector<std::pair<std::string, std::string>>& files) {
-  const auto path = testing::newTestFolder("installer-zip") / "a.zip";
+  const auto path = updater_testing::newTestFolder("installer-zip") / "a.zip";
   int error = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   for (const auto& [name, content] : files) {
@@ -28,7 +28,7 @@ std::vector<std::uint8_t> archive(const std::vector<std::pair<std::string, std::
     zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
   }
   zip_close(zip);
-  const auto text = testing::readFile(path);
+  const auto text = updater_testing::readFile(path);
   fs::remove_all(path.parent_path());
   return bytesOf(text);
 }
@@ -61,7 +61,7 @@ TEST(Installer, RecognisesTheFormatByItsFirstBytes) {
 // Points the user's temporary folder at a new empty one while it lives.
 class TemporaryFolderOfItsOwn {
  public:
-  TemporaryFolderOfItsOwn() : folder_(testing::newTestFolder("installer-tmp")) {
+  TemporaryFolderOfItsOwn() : folder_(updater_testing::newTestFolder("installer-tmp")) {
     if (const char* previous = std::getenv("TMPDIR")) previous_ = previous;
     setenv("TMPDIR", folder_.c_str(), 1);
   }
@@ -124,7 +124,7 @@ TEST(Installer, WritesWhatRunsHereWithItsRunBitAndRefusesTheRest) {
     try {
       const auto program = prepareInstaller(c.bytes, "Vevuru Chess-0.3.0");
       EXPECT_EQ(c.failure, "") << "prepared " << program;
-      EXPECT_EQ(testing::readFile(program), c.program);
+      EXPECT_EQ(updater_testing::readFile(program), c.program);
       EXPECT_TRUE((fs::status(program).permissions() & fs::perms::owner_exec) != fs::perms::none);
       const auto folder = program.lexically_relative(fs::temp_directory_path()).begin()->string();
       EXPECT_TRUE(folder.starts_with("Vevuru Chess-0.3.0-updater-")) << folder;
@@ -136,4 +136,4 @@ TEST(Installer, WritesWhatRunsHereWithItsRunBitAndRefusesTheRest) {
 }
 
 }  // namespace
-}  // namespace vevuru::updater
+}  // namespace vevuru::platform::updater

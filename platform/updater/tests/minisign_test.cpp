@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
-#include "platform/updater/Minisign.hpp"
-#include "platform/updater_testing/TestSigner.hpp"
+#include "platform/updater/minisign.hpp"
+#include "platform/updater_testing/test_signer.hpp"
 
-namespace vevuru::updater {
+namespace vevuru::platform::updater {
 namespace {
 
-using testing::base64;
+using updater_testing::base64;
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -56,7 +56,7 @@ std::string withLine(const std::string& fileBase64, std::size_t index, const std
 }
 
 TEST(Minisign, RefusesDamagedKeysAndSignatures) {
-  const testing::TestSigner signer;
+  const updater_testing::TestSigner signer;
   const auto message = bytesOf("the installer's bytes");
   const auto key = signer.pubkey();
   const auto signature = signer.sign(message);
@@ -114,7 +114,7 @@ TEST(Minisign, RefusesDamagedKeysAndSignatures) {
 }
 
 TEST(Minisign, ReadsTheTrustedCommentAndTheMode) {
-  const testing::TestSigner signer;
+  const updater_testing::TestSigner signer;
   const auto prehashed = MinisignSignature::fromBase64(signer.sign(bytesOf("x")));
   const auto legacy = MinisignSignature::fromBase64(signer.sign(bytesOf("x"), true));
   EXPECT_TRUE(prehashed.prehashed);
@@ -124,4 +124,4 @@ TEST(Minisign, ReadsTheTrustedCommentAndTheMode) {
 }
 
 }  // namespace
-}  // namespace vevuru::updater
+}  // namespace vevuru::platform::updater

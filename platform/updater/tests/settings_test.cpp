@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/updater/DateTime.hpp"
-#include "platform/updater/UpdateSettings.hpp"
+#include "platform/updater/date_time.hpp"
+#include "platform/updater/update_settings.hpp"
 
-namespace vevuru::updater {
+namespace vevuru::platform::updater {
 namespace {
 
 using nlohmann::json;
@@ -94,4 +94,4 @@ TEST(DateTime, ReadsRfc3339AndWritesItBack) {
 }
 
 }  // namespace
-}  // namespace vevuru::updater
+}  // namespace vevuru::platform::updater

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/updater/VersionOrder.hpp"
+#include "platform/updater/version_order.hpp"
 
-namespace vevuru::updater {
+namespace vevuru::platform::updater {
 namespace {
 
 TEST(VersionOrder, RanksVersionsByPrecedence) {
@@ -34,4 +34,4 @@ TEST(VersionOrder, RanksVersionsByPrecedence) {
 }
 
 }  // namespace
-}  // namespace vevuru::updater
+}  // namespace vevuru::platform::updater

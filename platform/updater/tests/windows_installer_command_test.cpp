@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/updater/WindowsInstallerCommand.hpp"
+#include "platform/updater/windows_installer_command.hpp"
 
-namespace vevuru::updater {
+namespace vevuru::platform::updater {
 namespace {
 
 TEST(WindowsInstallerCommand, QuotesArgumentsAsTheCRuntimeSplitsThem) {
@@ -68,4 +68,4 @@ TEST(WindowsInstallerCommand, ListsTheInstallersArgumentsUnquoted) {
 }
 
 }  // namespace
-}  // namespace vevuru::updater
+}  // namespace vevuru::platform::updater

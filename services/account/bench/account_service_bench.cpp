@@ -22,10 +22,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Load.hpp"
-#include "RawHttp.hpp"
-#include "ServiceProcess.hpp"
-#include "TempDir.hpp"
+#include "load.hpp"
+#include "raw_http.hpp"
+#include "service_process.hpp"
+#include "temp_dir.hpp"
 
 namespace {
 

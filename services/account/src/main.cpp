@@ -6,9 +6,9 @@
 #include <iostream>
 #include <thread>
 
-#include "account/Options.hpp"
-#include "account/Secrets.hpp"
-#include "account/Service.hpp"
+#include "account/options.hpp"
+#include "account/secrets.hpp"
+#include "account/service.hpp"
 
 namespace {
 

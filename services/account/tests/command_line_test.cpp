@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "ServiceProcess.hpp"
-#include "TempDir.hpp"
+#include "service_process.hpp"
+#include "temp_dir.hpp"
 
 namespace vevuru::account::testing {
 namespace {

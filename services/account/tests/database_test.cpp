@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "TempDir.hpp"
-#include "account/Database.hpp"
+#include "account/database.hpp"
+#include "temp_dir.hpp"
 
 namespace vevuru::account::testing {
 namespace {

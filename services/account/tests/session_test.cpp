@@ -7,10 +7,10 @@
 #include <sstream>
 #include <thread>
 
-#include "ApiClient.hpp"
-#include "RawHttp.hpp"
-#include "ServiceProcess.hpp"
-#include "TempDir.hpp"
+#include "api_client.hpp"
+#include "raw_http.hpp"
+#include "service_process.hpp"
+#include "temp_dir.hpp"
 
 namespace vevuru::account::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Times as the records carry them: ISO 8601 in UTC with milliseconds.
 #include <gtest/gtest.h>
 
-#include "account/Time.hpp"
+#include "account/time.hpp"
 
 namespace vevuru::account {
 namespace {

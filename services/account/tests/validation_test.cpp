@@ -3,9 +3,9 @@
 
 #include <sodium.h>
 
-#include "ApiClient.hpp"
-#include "ServiceProcess.hpp"
-#include "TempDir.hpp"
+#include "api_client.hpp"
+#include "service_process.hpp"
+#include "temp_dir.hpp"
 
 namespace vevuru::account::testing {
 namespace {

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "chess_vevuru_lib/ContextThread.hpp"
+#include "chess_vevuru_lib/context_thread.hpp"
 #include "chess_vevuru_lib/setup_updater.hpp"
-#include "config/ShellConfiguration.hpp"
-#include "platform/app/Application.hpp"
-#include "platform/app/EmbeddedAssetTable.hpp"
-#include "platform/app/ExitCode.hpp"
-#include "platform/gtk/GtkRuntime.hpp"
-#include "platform/process/ProcessComponent.hpp"
-#include "platform/secrets/SecretsComponent.hpp"
+#include "config/shell_configuration.hpp"
+#include "platform/app/application.hpp"
+#include "platform/app/embedded_asset_table.hpp"
+#include "platform/app/exit_code.hpp"
+#include "platform/gtk/gtk_runtime.hpp"
+#include "platform/process/process_component.hpp"
+#include "platform/secrets/secrets_component.hpp"
 
 namespace vevuru::chess_vevuru_lib {
 

@@ -20,10 +20,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include "SessionKeyring.hpp"
-#include "ShellHarness.hpp"
+#include "session_keyring.hpp"
+#include "shell_harness.hpp"
 
-namespace vevuru::e2e {
+namespace vevuru::e2e::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -220,4 +220,4 @@ TEST_F(AccountShellTest, ASignInThroughTheDialogOutlivesARestart) {
 }
 
 }  // namespace
-}  // namespace vevuru::e2e
+}  // namespace vevuru::e2e::shell

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "chess_vevuru_lib/run.hpp"
-#include "config/CommandPermissions.hpp"
-#include "config/ShellConfiguration.hpp"
-#include "platform/app/EmbeddedAssetTable.hpp"
+#include "config/command_permissions.hpp"
+#include "config/shell_configuration.hpp"
+#include "platform/app/embedded_asset_table.hpp"
 
 int main(int argc, char** argv) {
   const std::string_view damaged = argc > 1 ? argv[1] : "version";

@@ -14,10 +14,10 @@
 #include <optional>
 #include <string>
 
-#include "SessionKeyring.hpp"
-#include "ShellHarness.hpp"
+#include "session_keyring.hpp"
+#include "shell_harness.hpp"
 
-namespace vevuru::e2e {
+namespace vevuru::e2e::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,4 +172,4 @@ TEST_F(SecretsTest, TheTrainerRestoresTheStoredSessionAtEveryStart) {
 }
 
 }  // namespace
-}  // namespace vevuru::e2e
+}  // namespace vevuru::e2e::shell

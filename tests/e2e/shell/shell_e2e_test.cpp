@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "ShellHarness.hpp"
-#include "config/WindowIcon.hpp"
+#include "config/window_icon.hpp"
+#include "shell_harness.hpp"
 
-namespace vevuru::e2e {
+namespace vevuru::e2e::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -242,4 +242,4 @@ TEST_F(ShellTest, LoadsThePageAgainWhenItsWebProcessDies) {
 }
 
 }  // namespace
-}  // namespace vevuru::e2e
+}  // namespace vevuru::e2e::shell

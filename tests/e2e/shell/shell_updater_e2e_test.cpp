@@ -11,16 +11,16 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "ShellHarness.hpp"
-#include "platform/updater_testing/TestCertificates.hpp"
-#include "platform/updater_testing/TestHttpsServer.hpp"
-#include "platform/updater_testing/TestSigner.hpp"
+#include "platform/updater_testing/test_certificates.hpp"
+#include "platform/updater_testing/test_https_server.hpp"
+#include "platform/updater_testing/test_signer.hpp"
+#include "shell_harness.hpp"
 
-namespace vevuru::e2e {
+namespace vevuru::e2e::shell {
 namespace {
 
 namespace fs = std::filesystem;
-using updater::testing::Answer;
+using platform::updater_testing::Answer;
 
 const fs::path kUpdaterShell = VEVURU_UPDATER_SHELL;
 
@@ -64,7 +64,7 @@ class ShellUpdaterTest : public ::testing::Test {
   static void SetUpTestSuite() { adoptOrphans(); }
 
   void SetUp() override {
-    home_ = updater::testing::newTestFolder("shell-updater-e2e");
+    home_ = platform::updater_testing::newTestFolder("shell-updater-e2e");
     server_.emplace(certificates_.serverCertificate, certificates_.serverKey);
   }
   void TearDown() override {
@@ -109,10 +109,10 @@ class ShellUpdaterTest : public ::testing::Test {
             {"testCertificateAuthority", certificates_.ca.string()}};
   }
 
-  static inline updater::testing::TestCertificates certificates_;
-  static inline updater::testing::TestSigner signer_;
+  static inline platform::updater_testing::TestCertificates certificates_;
+  static inline platform::updater_testing::TestSigner signer_;
   fs::path home_;
-  std::optional<updater::testing::TestHttpsServer> server_;
+  std::optional<platform::updater_testing::TestHttpsServer> server_;
   Desktop screen_;
 };
 
@@ -204,4 +204,4 @@ TEST_F(ShellUpdaterTest, AnUpdateSectionThatCannotBeUsedEndsTheStartWith101) {
 }
 
 }  // namespace
-}  // namespace vevuru::e2e
+}  // namespace vevuru::e2e::shell

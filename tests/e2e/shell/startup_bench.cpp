@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "ShellHarness.hpp"
+#include "shell_harness.hpp"
 
 int main(int argc, char** argv) {
-  using namespace vevuru::e2e;
+  using namespace vevuru::e2e::shell;
   ensureDisplay(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   adoptOrphans();

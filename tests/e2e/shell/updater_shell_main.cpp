@@ -12,11 +12,11 @@
 #include <fstream>
 
 #include "chess_vevuru_lib/setup_updater.hpp"
-#include "config/ShellConfiguration.hpp"
-#include "platform/app/Application.hpp"
-#include "platform/app/EmbeddedAssetTable.hpp"
-#include "platform/gtk/GtkRuntime.hpp"
-#include "platform/process/ProcessComponent.hpp"
+#include "config/shell_configuration.hpp"
+#include "platform/app/application.hpp"
+#include "platform/app/embedded_asset_table.hpp"
+#include "platform/gtk/gtk_runtime.hpp"
+#include "platform/process/process_component.hpp"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "ShellHarness.hpp"
+#include "shell_harness.hpp"
 
 namespace {
 
-using namespace vevuru::e2e;
+using namespace vevuru::e2e::shell;
 namespace fs = std::filesystem;
 
 // What one run's watcher wrote, by name; each name's values over the runs.

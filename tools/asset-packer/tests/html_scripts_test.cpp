@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "HtmlScripts.hpp"
+#include "html_scripts.hpp"
 
-namespace vevuru::assetpacker {
+namespace vevuru::asset_packer {
 namespace {
 
 TEST(InlineScripts, AreTheTextsOfScriptElementsWithoutSource) {
@@ -27,4 +27,4 @@ TEST(InlineScripts, AreTheTextsOfScriptElementsWithoutSource) {
 }
 
 }  // namespace
-}  // namespace vevuru::assetpacker
+}  // namespace vevuru::asset_packer

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chess_vevuru_lib/ContextThread.hpp"
+#include "chess_vevuru_lib/context_thread.hpp"
 
 namespace vevuru::chess_vevuru_lib {
 

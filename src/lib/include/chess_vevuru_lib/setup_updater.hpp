@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/app/Application.hpp"
+#include "platform/app/application.hpp"
 
 namespace vevuru::chess_vevuru_lib {
 

@@ -1,0 +1,98 @@
+#include "platform/gtk/gtk_runtime.hpp"
+
+#include <gtk/gtk.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/gtk/web_view_window.hpp"
+
+namespace vevuru::platform::gtk {
+
+GtkRuntime::GtkRuntime() {
+  if (!gtk_init_check(nullptr, nullptr))
+    throw std::runtime_error("the windowing system cannot be reached (is a display set?)");
+}
+
+GtkRuntime::~GtkRuntime() = default;
+
+int GtkRuntime::run(LoopEvents events) {
+  events_ = std::move(events);
+  {
+    const std::lock_guard lock(mutex_);
+    tasks_.push_front([this] { events_.ready(); });
+    if (!wakeScheduled_) g_idle_add(&GtkRuntime::drain, this);
+    wakeScheduled_ = true;
+  }
+  gtk_main();
+  {
+    const std::lock_guard lock(mutex_);
+    ended_ = true;
+    tasks_.clear();
+  }
+  if (failure_) std::rethrow_exception(failure_);
+  return exitCode_;
+}
+
+bool GtkRuntime::post(Task task) {
+  const std::lock_guard lock(mutex_);
+  if (ended_) return false;
+  tasks_.push_back(std::move(task));
+  if (!wakeScheduled_) {
+    wakeScheduled_ = true;
+    g_idle_add(&GtkRuntime::drain, this);  // wakes the main context from any thread
+  }
+  return true;
+}
+
+int GtkRuntime::drain(void* self) {
+  auto& runtime = *static_cast<GtkRuntime*>(self);
+  for (;;) {
+    Task task;
+    {
+      const std::lock_guard lock(runtime.mutex_);
+      if (runtime.tasks_.empty() || runtime.quitting_) {
+        runtime.wakeScheduled_ = false;
+        return G_SOURCE_REMOVE;
+      }
+      task = std::move(runtime.tasks_.front());
+      runtime.tasks_.pop_front();
+    }
+    runtime.guarded(task);
+  }
+}
+
+void GtkRuntime::exit(int code) {
+  if (quitting_) return;
+  quitting_ = true;
+  exitCode_ = code;
+  gtk_main_quit();
+}
+
+void GtkRuntime::fail(std::exception_ptr failure) noexcept {
+  if (!failure_) failure_ = failure;
+  if (!quitting_) {
+    quitting_ = true;
+    gtk_main_quit();
+  }
+}
+
+void GtkRuntime::openWindow(const WindowSettings& settings, const WindowIcon& icon,
+                            WebViewSetup webView) {
+  windows_.push_back(std::make_unique<WebViewWindow>(*this, settings, icon, std::move(webView)));
+  ++openWindows_;
+}
+
+void GtkRuntime::windowDestroyed() {
+  if (--openWindows_ == 0 && events_.lastWindowClosed) events_.lastWindowClosed();
+}
+
+std::string_view GtkRuntime::bridgeTransport() const {
+  // Taken before the page's own scripts run, so that they cannot put another in its place.
+  static const std::string transport =
+      "((handler) => (message) => handler.postMessage(message))(window.webkit.messageHandlers." +
+      std::string(kBridgeHandlerName) + ")";
+  return transport;
+}
+
+}  // namespace vevuru::platform::gtk

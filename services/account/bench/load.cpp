@@ -1,0 +1,188 @@
+#include "load.hpp"
+
+#include "raw_http.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
+
+namespace vevuru::account::bench {
+namespace {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using asio::ip::tcp;
+using boost::system::error_code;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Hostile connections per source address: within the service's cap per client.
+constexpr std::size_t kHostilePerAddress = 50;
+
+auto failing(error_code& ec) { return asio::redirect_error(asio::use_awaitable, ec); }
+
+// Opens a connection from `from` (any 127.x.y.z); false when that fails.
+asio::awaitable<bool> connect(tcp::socket& socket, const tcp::endpoint& server,
+                              const std::string& from) {
+  error_code ec;
+  socket.open(tcp::v4(), ec);
+  if (!ec) socket.bind({asio::ip::make_address(from), 0}, ec);
+  if (!ec) co_await socket.async_connect(server, failing(ec));
+  if (!ec) socket.set_option(tcp::no_delay(true), ec);
+  co_return !ec;
+}
+
+asio::awaitable<void> repeatRequest(tcp::endpoint server, const std::string& request,
+                                    Clock::time_point end, std::atomic<std::size_t>& answers,
+                                    std::atomic<std::size_t>& failures) {
+  const auto executor = co_await asio::this_coro::executor;
+  while (Clock::now() < end) {
+    tcp::socket socket(executor);
+    if (!co_await connect(socket, server, "127.0.0.1")) {
+      ++failures;
+      co_return;
+    }
+    boost::beast::flat_buffer buffer;
+    for (bool open = true; open && Clock::now() < end;) {
+      error_code ec;
+      co_await asio::async_write(socket, asio::buffer(request), failing(ec));
+      http::response<http::string_body> response;
+      if (!ec) co_await http::async_read(socket, buffer, response, failing(ec));
+      open = !ec && response.keep_alive();
+      ++(!ec && response.result_int() / 100 == 2 ? answers : failures);
+    }
+  }
+}
+
+// A request head, one byte a second, that never ends; a new connection when the server closes
+// the last.
+asio::awaitable<void> trickle(tcp::endpoint server, std::string from,
+                              std::atomic<std::size_t>& open) {
+  const std::string head = "GET /auth/me HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+  const auto executor = co_await asio::this_coro::executor;
+  asio::steady_timer pause(executor);
+  for (;;) {
+    tcp::socket socket(executor);
+    if (co_await connect(socket, server, from)) {
+      ++open;
+      error_code ec;
+      for (std::size_t sent = 0; !ec; ++sent) {
+        co_await asio::async_write(socket, asio::buffer(&head[sent % head.size()], 1), failing(ec));
+        pause.expires_after(1s);
+        co_await pause.async_wait(failing(ec));
+      }
+      --open;
+    }
+    pause.expires_after(100ms);
+    co_await pause.async_wait(asio::use_awaitable);
+  }
+}
+
+// A kept-alive connection that asks something every four seconds, within the server's idle limit.
+asio::awaitable<void> idle(tcp::endpoint server, std::string from, std::atomic<std::size_t>& open) {
+  const std::string request = testing::requestText("GET", "/auth/me");
+  const auto executor = co_await asio::this_coro::executor;
+  asio::steady_timer pause(executor);
+  for (;;) {
+    tcp::socket socket(executor);
+    if (co_await connect(socket, server, from)) {
+      ++open;
+      boost::beast::flat_buffer buffer;
+      for (error_code ec; !ec;) {
+        co_await asio::async_write(socket, asio::buffer(request), failing(ec));
+        http::response<http::string_body> answer;
+        if (!ec) co_await http::async_read(socket, buffer, answer, failing(ec));
+        pause.expires_after(4s);
+        if (!ec) co_await pause.async_wait(failing(ec));
+      }
+      --open;
+    }
+    pause.expires_after(100ms);
+    co_await pause.async_wait(asio::use_awaitable);
+  }
+}
+
+asio::awaitable<void> answerAlways(tcp::socket socket, const std::string& body) {
+  socket.set_option(tcp::no_delay(true));
+  boost::beast::flat_buffer buffer;
+  for (;;) {
+    error_code ec;
+    http::request<http::string_body> request;
+    co_await http::async_read(socket, buffer, request, failing(ec));
+    if (ec) co_return;
+    http::response<http::string_body> response{http::status::ok, request.version()};
+    response.set(http::field::content_type, "application/json");
+    response.body() = body;
+    response.keep_alive(request.keep_alive());
+    response.prepare_payload();
+    co_await http::async_write(socket, response, failing(ec));
+    if (ec || !response.keep_alive()) co_return;
+  }
+}
+
+asio::awaitable<void> acceptAlways(tcp::acceptor& acceptor, const std::string& body) {
+  for (;;) {
+    const auto strand = asio::make_strand(acceptor.get_executor());
+    tcp::socket socket = co_await acceptor.async_accept(strand, asio::use_awaitable);
+    asio::co_spawn(strand, answerAlways(std::move(socket), body), asio::detached);
+  }
+}
+
+unsigned processors() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+}  // namespace
+
+Rate repeat(const tcp::endpoint& server, const std::string& request, std::size_t connections,
+            std::chrono::milliseconds duration, unsigned threads) {
+  asio::io_context io(static_cast<int>(threads));
+  std::atomic<std::size_t> answers{0};
+  std::atomic<std::size_t> failures{0};
+  const auto start = Clock::now();
+  for (std::size_t i = 0; i < connections; ++i) {
+    asio::co_spawn(io, repeatRequest(server, request, start + duration, answers, failures),
+                   asio::detached);
+  }
+  std::vector<std::thread> pool;
+  for (unsigned i = 0; i < threads; ++i) pool.emplace_back([&] { io.run(); });
+  for (auto& thread : pool) thread.join();
+  return {answers, failures, std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+HostileCrowd::HostileCrowd(const tcp::endpoint& server, std::size_t tricklers, std::size_t idlers) {
+  for (std::size_t i = 0; i < tricklers + idlers; ++i) {
+    std::string from = testing::clientAddress(i / kHostilePerAddress);
+    if (i < tricklers) {
+      asio::co_spawn(io_, trickle(server, std::move(from), open_), asio::detached);
+    } else {
+      asio::co_spawn(io_, idle(server, std::move(from), open_), asio::detached);
+    }
+  }
+  threads_.emplace_back([this] { io_.run(); });
+}
+
+HostileCrowd::~HostileCrowd() {
+  io_.stop();
+  for (auto& thread : threads_) thread.join();
+}
+
+BareServer::BareServer(std::string body)
+    : acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}), body_(std::move(body)) {
+  asio::co_spawn(io_, acceptAlways(acceptor_, body_), asio::detached);
+  for (unsigned i = 0; i < processors(); ++i) threads_.emplace_back([this] { io_.run(); });
+}
+
+BareServer::~BareServer() {
+  io_.stop();
+  for (auto& thread : threads_) thread.join();
+}
+
+}  // namespace vevuru::account::bench

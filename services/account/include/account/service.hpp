@@ -1,0 +1,57 @@
+// The account service: the API's operations on the store, served over HTTP or HTTPS.
+#pragma once
+
+#include <string>
+
+#include "account/account_store.hpp"
+#include "account/http_server.hpp"
+#include "account/options.hpp"
+#include "account/outbox.hpp"
+#include "account/password_hasher.hpp"
+#include "account/rate_limiter.hpp"
+#include "account/router.hpp"
+#include "account/work_pool.hpp"
+
+namespace vevuru::account {
+
+class AccountService {
+ public:
+  // Opens (or creates) the data folder and its database; throws std::runtime_error when that or
+  // TLS setup fails.
+  explicit AccountService(const Options& options);
+
+  // Binds the listening socket; gives its address, e.g. "http://127.0.0.1:47821".
+  std::string bind();
+  // Serves until stop(); requests in flight are answered and reset links sent first.
+  void run();
+  void stop();
+
+ private:
+  void addRoutes();
+  std::string resetLink(const std::string& token) const;
+  // Writes a reset link to the outbox when the address has an account.
+  void sendResetLink(const std::string& email);
+  // Runs a change of the store on the writes' pool: a commit waits for the disk.
+  template <class Change>
+  Task<std::invoke_result_t<Change>> write(Change change) {
+    return writes_.run(std::move(change));
+  }
+
+  Options options_;
+  AccountStore store_;
+  Outbox outbox_;
+  RateLimiter signInsPerAddress_;
+  RateLimiter signInsPerClient_;
+  RateLimiter registrationsPerAddress_;
+  RateLimiter registrationsPerClient_;
+  RateLimiter resetRequestsPerAddress_;
+  RateLimiter resetRequestsPerClient_;
+  PasswordHasher hasher_;
+  WorkPool writes_;
+  // What an unknown address's sign-in is checked against, so that it costs a wrong password's time.
+  std::string unknownUserHash_;
+  Router router_;
+  HttpServer server_;
+};
+
+}  // namespace vevuru::account

@@ -1,0 +1,65 @@
+#include "account/secrets.hpp"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace vevuru::account {
+namespace {
+
+// Argon2id with 2 passes over 19 MiB, the usual minimum for password storage; libsodium's
+// "interactive" 64 MiB take half a second per sign-in on a small server.
+constexpr unsigned long long kHashPasses = 2;
+constexpr std::size_t kHashMemoryBytes = 19 * 1024 * 1024;
+
+}  // namespace
+
+void initSecrets() {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+}
+
+std::string randomToken() {
+  unsigned char bytes[32];
+  randombytes_buf(bytes, sizeof bytes);
+  constexpr int kVariant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
+  std::string text(sodium_base64_ENCODED_LEN(sizeof bytes, kVariant), '\0');
+  sodium_bin2base64(text.data(), text.size(), bytes, sizeof bytes, kVariant);
+  text.resize(text.find('\0'));
+  sodium_memzero(bytes, sizeof bytes);
+  return text;
+}
+
+std::string randomId() {
+  unsigned char bytes[16];
+  randombytes_buf(bytes, sizeof bytes);
+  std::string text(sizeof bytes * 2 + 1, '\0');
+  sodium_bin2hex(text.data(), text.size(), bytes, sizeof bytes);
+  text.pop_back();
+  return text;
+}
+
+std::string tokenDigest(std::string_view token) {
+  unsigned char digest[crypto_generichash_BYTES];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()),
+                     token.size(), nullptr, 0);
+  std::string text(sizeof digest * 2 + 1, '\0');
+  sodium_bin2hex(text.data(), text.size(), digest, sizeof digest);
+  text.pop_back();
+  return text;
+}
+
+std::string hashPassword(std::string_view password) {
+  char hash[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str_alg(hash, password.data(), password.size(), kHashPasses, kHashMemoryBytes,
+                            crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    throw std::runtime_error("out of memory while hashing a password");
+  }
+  return hash;
+}
+
+bool passwordMatches(std::string_view hash, std::string_view password) {
+  const std::string terminated(hash);
+  return crypto_pwhash_str_verify(terminated.c_str(), password.data(), password.size()) == 0;
+}
+
+}  // namespace vevuru::account

@@ -1,0 +1,192 @@
+#include "account/service.hpp"
+
+#include <iostream>
+
+#include "account/data_folder.hpp"
+#include "account/request_failure.hpp"
+#include "account/secrets.hpp"
+#include "account/validation.hpp"
+
+namespace vevuru::account {
+namespace {
+
+using Access = Router::Access;
+using nlohmann::json;
+
+constexpr std::chrono::minutes kLimitWindow{15};
+// Password attempts and new accounts each cost a hash, so both are limited alike.
+constexpr std::size_t kHashAttemptsPerAddress = 20;
+constexpr std::size_t kHashAttemptsPerClient = 500;
+constexpr std::size_t kResetRequestsPerAddress = 5;
+constexpr std::size_t kResetRequestsPerClient = 100;
+// A commit waits for the disk; a few of them may wait at once.
+constexpr std::size_t kWriteThreads = 4;
+
+RequestFailure tooManyAttempts() {
+  return {429, "too_many_requests", "Too many attempts. Please wait a few minutes and try again."};
+}
+
+// Counts one attempt for the address and, unless that is over its limit, for the client.
+void admitAttempt(RateLimiter& perAddress, RateLimiter& perClient, std::string_view email,
+                  const std::string& client) {
+  if (!perAddress.admit(emailKey(email)) || !perClient.admit(client)) throw tooManyAttempts();
+}
+
+json sessionBody(const Session& session) {
+  return {{"user", toJson(session.user)},
+          {"accessToken", session.tokens.accessToken},
+          {"refreshToken", session.tokens.refreshToken}};
+}
+
+}  // namespace
+
+AccountService::AccountService(const Options& options)
+    : options_(options),
+      store_(prepareDataFolder(options.dataDir), options.accessTokenLifetime, options.refreshGrace),
+      outbox_(options.dataDir / "outbox.txt"),
+      signInsPerAddress_(kHashAttemptsPerAddress, kLimitWindow),
+      signInsPerClient_(kHashAttemptsPerClient, kLimitWindow),
+      registrationsPerAddress_(kHashAttemptsPerAddress, kLimitWindow),
+      registrationsPerClient_(kHashAttemptsPerClient, kLimitWindow),
+      resetRequestsPerAddress_(kResetRequestsPerAddress, kLimitWindow),
+      resetRequestsPerClient_(kResetRequestsPerClient, kLimitWindow),
+      writes_(kWriteThreads),
+      unknownUserHash_(hashPassword(randomToken())),
+      router_(options.origins,
+              [this](std::string_view token) { return store_.userOfAccessToken(token); }),
+      server_(options_, router_) {
+  addRoutes();
+}
+
+std::string AccountService::bind() { return server_.bind(); }
+
+void AccountService::run() {
+  server_.run();
+  hasher_.join();
+  writes_.join();
+}
+
+void AccountService::stop() { server_.stop(); }
+
+std::string AccountService::resetLink(const std::string& token) const {
+  const char separator = options_.pageUrl.find('?') == std::string::npos ? '?' : '&';
+  return options_.pageUrl + separator + "reset_token=" + token;
+}
+
+void AccountService::sendResetLink(const std::string& email) {
+  try {
+    if (const auto grant = store_.createResetToken(email)) {
+      outbox_.send(grant->email, resetLink(grant->token));
+    }
+  } catch (const std::exception& error) {
+    // The request was answered already; the address stays out of the log.
+    std::cerr << "account-service: a reset link could not be sent: " << error.what() << std::endl;
+  }
+}
+
+void AccountService::addRoutes() {
+  // Reads run in place on the connection's thread: SQLite readers never wait for the writer.
+  // Changes go to the writes' pool and password hashes to the hasher's.
+  router_.add("POST", "/auth/register", Access::Public, [this](Call& call) -> Task<Reply> {
+    const Registration registration = readRegistration(call.body);
+    admitAttempt(registrationsPerAddress_, registrationsPerClient_, registration.email,
+                 call.client);
+    const std::string hash = co_await hasher_.hash(registration.password);
+    const Session session = co_await write([&] { return store_.createUser(registration, hash); });
+    co_return Reply{201, sessionBody(session)};
+  });
+  router_.add("POST", "/auth/login", Access::Public, [this](Call& call) -> Task<Reply> {
+    const SignIn signIn = readSignIn(call.body);
+    admitAttempt(signInsPerAddress_, signInsPerClient_, signIn.email, call.client);
+    const auto credentials = store_.credentials(signIn.email);
+    const bool matches = co_await hasher_.matches(
+        credentials ? credentials->passwordHash : unknownUserHash_, signIn.password);
+    if (!credentials || !matches) {
+      throw unauthorized("invalid_credentials", "The email or password is incorrect.");
+    }
+    const Session session = co_await write([&] { return store_.openSession(credentials->userId); });
+    co_return Reply{200, sessionBody(session)};
+  });
+  router_.add("POST", "/auth/refresh", Access::Public, [this](Call& call) -> Task<Reply> {
+    const std::string token = readRefreshToken(call.body);
+    const TokenPair tokens = co_await write([&] { return store_.refresh(token); });
+    co_return Reply{200,
+                    {{"accessToken", tokens.accessToken}, {"refreshToken", tokens.refreshToken}}};
+  });
+  router_.add("POST", "/auth/logout", Access::Public, [this](Call& call) -> Task<Reply> {
+    const std::string token = readRefreshToken(call.body);
+    co_await write([&] { store_.closeSession(token); });
+    co_return Reply{};
+  });
+  router_.add("GET", "/auth/me", Access::Bearer, [this](Call& call) -> Task<Reply> {
+    co_return Reply{200, {{"user", toJson(store_.user(call.userId))}}};
+  });
+  router_.add("PATCH", "/auth/me", Access::Bearer, [this](Call& call) -> Task<Reply> {
+    const ProfilePatch patch = readProfilePatch(call.body);
+    const User user = co_await write([&] { return store_.updateProfile(call.userId, patch); });
+    co_return Reply{200, {{"user", toJson(user)}}};
+  });
+  router_.add("POST", "/auth/forgot-password", Access::Public, [this](Call& call) -> Task<Reply> {
+    const std::string email = readEmail(call.body);
+    admitAttempt(resetRequestsPerAddress_, resetRequestsPerClient_, email, call.client);
+    // Answered before the link is made, so that neither the time nor a failure of the write
+    // tells whether the address has an account.
+    writes_.queue([this, email] { sendResetLink(email); });
+    co_return Reply{};
+  });
+  router_.add("POST", "/auth/reset-password", Access::Public, [this](Call& call) -> Task<Reply> {
+    const PasswordReset reset = readPasswordReset(call.body);
+    // The cheap check first: a bad token must not cost a password hash.
+    store_.checkResetToken(reset.token);
+    const std::string hash = co_await hasher_.hash(reset.password);
+    co_await write([&] { store_.resetPassword(reset.token, hash); });
+    co_return Reply{};
+  });
+
+  router_.add("GET", "/favorites", Access::Bearer, [this](Call& call) -> Task<Reply> {
+    co_return Reply{200, {{"favorites", toJson(store_.favorites(call.userId))}}};
+  });
+  router_.add("POST", "/favorites", Access::Bearer, [this](Call& call) -> Task<Reply> {
+    const OpeningRef opening = readFavorite(call.body);
+    const Favorite favorite =
+        co_await write([&] { return store_.addFavorite(call.userId, opening); });
+    co_return Reply{201, {{"favorite", toJson(favorite)}}};
+  });
+  router_.add("DELETE", "/favorites/:openingId", Access::Bearer, [this](Call& call) -> Task<Reply> {
+    const std::int64_t openingId = readBookId(call.pathParameter);
+    co_await write([&] { store_.removeFavorite(call.userId, openingId); });
+    co_return Reply{};
+  });
+
+  router_.add("GET", "/favorite-variations", Access::Bearer, [this](Call& call) -> Task<Reply> {
+    co_return Reply{200, {{"favoriteVariations", toJson(store_.favoriteVariations(call.userId))}}};
+  });
+  router_.add("POST", "/favorite-variations", Access::Bearer, [this](Call& call) -> Task<Reply> {
+    const VariationRef variation = readFavoriteVariation(call.body);
+    const FavoriteVariation favorite =
+        co_await write([&] { return store_.addFavoriteVariation(call.userId, variation); });
+    co_return Reply{201, {{"favoriteVariation", toJson(favorite)}}};
+  });
+  router_.add("DELETE", "/favorite-variations/:variationId", Access::Bearer,
+              [this](Call& call) -> Task<Reply> {
+                const std::int64_t variationId = readBookId(call.pathParameter);
+                co_await write([&] { store_.removeFavoriteVariation(call.userId, variationId); });
+                co_return Reply{};
+              });
+
+  router_.add("GET", "/custom-openings", Access::Bearer, [this](Call& call) -> Task<Reply> {
+    co_return Reply{200, {{"customOpenings", toJson(store_.customOpenings(call.userId))}}};
+  });
+  router_.add("POST", "/custom-openings", Access::Bearer, [this](Call& call) -> Task<Reply> {
+    const CustomLine line = readCustomLine(call.body);
+    const CustomOpening opening =
+        co_await write([&] { return store_.addCustomOpening(call.userId, line); });
+    co_return Reply{201, {{"customOpening", toJson(opening)}}};
+  });
+  router_.add("DELETE", "/custom-openings/:id", Access::Bearer, [this](Call& call) -> Task<Reply> {
+    co_await write([&] { store_.removeCustomOpening(call.userId, call.pathParameter); });
+    co_return Reply{};
+  });
+}
+
+}  // namespace vevuru::account

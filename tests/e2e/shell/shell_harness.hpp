@@ -1,0 +1,129 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vevuru::e2e::shell {
+
+using namespace std::chrono_literals;
+
+// A started shell process; the test process is its subreaper, so a relaunched instance (whose
+// parent ends) becomes our child too and its exit code can be read.
+struct Process {
+  pid_t pid = -1;
+
+  // The exit code, or nothing when the process did not end within the time given.
+  std::optional<int> waitForExit(std::chrono::milliseconds limit = 60s) const;
+};
+
+// Starts an executable with arguments and extra environment variables (an empty value removes
+// the variable); its standard error goes to the file when one is given.
+Process start(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+              const std::map<std::string, std::string>& environment,
+              const std::optional<std::filesystem::path>& errorLog = std::nullopt);
+
+// The running children of a process whose program file has the given name.
+std::vector<pid_t> childrenRunning(pid_t parent, std::string_view program);
+
+// Waits until the check holds; false when it did not within the time given.
+bool pollUntil(std::chrono::milliseconds limit, const std::function<bool()>& check);
+
+// The lines of a text file.
+std::vector<std::string> lines(const std::filesystem::path& file);
+
+// A plain HTTP server on 127.0.0.1 that answers every request with an empty page and counts
+// the connections made to it.
+class CountingServer {
+ public:
+  explicit CountingServer(int port);  // throws when the port cannot be bound
+  ~CountingServer();
+  CountingServer(const CountingServer&) = delete;
+  CountingServer& operator=(const CountingServer&) = delete;
+
+  int connections() const { return connections_; }
+
+ private:
+  int socket_;
+  std::atomic<int> connections_ = 0;
+  std::thread acceptor_;
+};
+
+// Becomes the subreaper of every process started from here on (call once per test process).
+void adoptOrphans();
+
+// For a benchmark started without a display: runs the program again, with its arguments, under
+// xvfb-run (a virtual display of its own). Returns only when a display is set.
+void ensureDisplay(int argc, char** argv);
+
+// A child of ours other than the given one whose executable is the given file; waits for it.
+std::optional<Process> waitForOtherChild(pid_t known, const std::filesystem::path& executable,
+                                         std::chrono::milliseconds limit = 30s);
+
+// The command line of a running process, its program name first.
+std::vector<std::string> commandLine(pid_t pid);
+
+struct Rgb {
+  int red, green, blue;
+  bool operator==(const Rgb&) const = default;
+};
+
+// The page's dark slate background: dark, but not the black of a window that nothing has drawn
+// into yet, nor the light grey of the toolkit before the web view paints.
+constexpr bool isPageBackground(Rgb c) {
+  return c != Rgb{0, 0, 0} && c.red + c.green + c.blue < 3 * 64;
+}
+
+// The X display of the virtual screen the tests run on.
+class Desktop {
+ public:
+  Desktop();
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  // The mapped top-level window of a process, once it has one.
+  std::optional<Window> waitForWindow(pid_t pid, std::chrono::milliseconds limit = 30s) const;
+  // Whether the process maps a window within the time given.
+  bool showsWindow(pid_t pid, std::chrono::milliseconds limit) const;
+
+  std::string title(Window window) const;
+  std::pair<int, int> size(Window window) const;
+  std::optional<std::pair<int, int>> minimumSize(Window window) const;
+  // The window icon as _NET_WM_ICON carries it: width, height and ARGB pixels.
+  std::vector<unsigned long> icon(Window window) const;
+  Rgb pixel(Window window, int x, int y) const;
+  // The pixels of a rectangle, row by row; empty when it cannot be read.
+  std::vector<Rgb> pixels(Window window, int x, int y, int width, int height) const;
+  // Waits until the pixel shows one of the colours; returns the last colour seen.
+  Rgb waitForPixel(Window window, int x, int y, const std::vector<Rgb>& wanted,
+                   std::chrono::milliseconds limit = 30s) const;
+  // Waits until the pixel's colour satisfies the check; false when it never did.
+  bool waitForPixelWhere(Window window, int x, int y, const std::function<bool(Rgb)>& check,
+                         std::chrono::milliseconds limit = 30s) const;
+  // Starts counting the top-level windows that get mapped; mapsSinceWatch() reads the count.
+  void watchMaps();
+  int mapsSinceWatch() const;
+
+  // Asks the window to close, as a window manager's close button does.
+  void close(Window window) const;
+
+ private:
+  std::vector<Window> topLevels() const;
+  std::optional<unsigned long> cardinal(Window window, const char* property) const;
+
+  Display* display_;
+  mutable int maps_ = 0;
+};
+
+}  // namespace vevuru::e2e::shell
