@@ -92,13 +92,18 @@ class Client {
   Clock::time_point lastUsed_;
 };
 
-void keptAliveLatency(const std::string& url) {
+// A client from 127.0.0.1, signed in to an account it has just made.
+Client signedUp(const std::string& url, const std::string& email) {
   Client client(url, "127.0.0.1");
-  const json account = {
-      {"email", "latency@example.org"}, {"password", kPassword}, {"displayName", "Latency"}};
-  client.accessToken =
-      json::parse(client.call("POST", "/auth/register", account.dump()).answer->body())
-          .at("accessToken");
+  const json account = {{"email", email}, {"password", kPassword}, {"displayName", "Bench"}};
+  const json session =
+      json::parse(client.call("POST", "/auth/register", account.dump()).answer->body());
+  client.accessToken = session.at("accessToken");
+  return client;
+}
+
+void keptAliveLatency(const std::string& url) {
+  Client client = signedUp(url, "latency@example.org");
   std::vector<double> later;
   const double first = client.call("GET", "/favorites").millis;
   for (int i = 0; i < 200; ++i) later.push_back(client.call("GET", "/favorites").millis);
@@ -117,12 +122,7 @@ void keptAliveLatency(const std::string& url) {
 }
 
 void throughputBesideBareServer(const std::string& url) {
-  Client client(url, "127.0.0.1");
-  const json account = {
-      {"email", "reader@example.org"}, {"password", kPassword}, {"displayName", "Reader"}};
-  client.accessToken =
-      json::parse(client.call("POST", "/auth/register", account.dump()).answer->body())
-          .at("accessToken");
+  Client client = signedUp(url, "reader@example.org");
   for (int id = 1; id <= 5; ++id) {
     client.call(
         "POST", "/favorites",
@@ -283,12 +283,7 @@ bool mixedLoad(const std::string& url, int seconds) {
 bool besideHostileConnections(const std::string& url) {
   constexpr std::size_t kTricklers = 1000;
   constexpr std::size_t kIdlers = 2000;
-  Client client(url, "127.0.0.1");
-  const json account = {
-      {"email", "calm@example.org"}, {"password", kPassword}, {"displayName", "Calm"}};
-  client.accessToken =
-      json::parse(client.call("POST", "/auth/register", account.dump()).answer->body())
-          .at("accessToken");
+  Client client = signedUp(url, "calm@example.org");
 
   HostileCrowd crowd(endpointOf(url), kTricklers, kIdlers);
   const auto settled = Clock::now() + 10s;
