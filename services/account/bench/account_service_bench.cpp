@@ -9,8 +9,6 @@
 //     ones that wait.
 //
 //   account_service_bench [MIXED_SECONDS]   (default 60)
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/process_limits.hpp"
 #include "load.hpp"
 #include "raw_http.hpp"
 #include "service_process.hpp"
@@ -315,15 +314,12 @@ bool besideHostileConnections(const std::string& url) {
 int main(int argc, char** argv) {
   const int mixedSeconds = argc > 1 ? std::stoi(argv[1]) : 60;
   // Thousands of connections, each a descriptor.
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
+  vevuru::account::raiseOpenFileLimit();
 
   TempDir data;
   ServiceProcess service(data.path(), {}, data.path() / "service.log");
   std::printf("account service over loopback, %u processors\n",
-              std::thread::hardware_concurrency());
+              vevuru::account::processorCount());
   keptAliveLatency(service.url());
   throughputBesideBareServer(service.url());
   const bool mixedClean = mixedLoad(service.url(), mixedSeconds);

@@ -1,5 +1,6 @@
 #include "load.hpp"
 
+#include "account/process_limits.hpp"
 #include "raw_http.hpp"
 
 #include <boost/asio/co_spawn.hpp>
@@ -137,8 +138,6 @@ asio::awaitable<void> acceptAlways(tcp::acceptor& acceptor, const std::string& b
   }
 }
 
-unsigned processors() { return std::max(1u, std::thread::hardware_concurrency()); }
-
 }  // namespace
 
 Rate repeat(const tcp::endpoint& server, const std::string& request, std::size_t connections,
@@ -177,7 +176,7 @@ HostileCrowd::~HostileCrowd() {
 BareServer::BareServer(std::string body)
     : acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}), body_(std::move(body)) {
   asio::co_spawn(io_, acceptAlways(acceptor_, body_), asio::detached);
-  for (unsigned i = 0; i < processors(); ++i) threads_.emplace_back([this] { io_.run(); });
+  for (unsigned i = 0; i < processorCount(); ++i) threads_.emplace_back([this] { io_.run(); });
 }
 
 BareServer::~BareServer() {

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <iostream>
@@ -11,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "account/process_limits.hpp"
 #include "account/validation.hpp"
 
 #include <boost/asio/co_spawn.hpp>
@@ -116,8 +116,6 @@ asio::ssl::context tlsContext(const TlsFiles& files) {
   return context;
 }
 
-unsigned processors() { return std::max(1u, std::thread::hardware_concurrency()); }
-
 }  // namespace
 
 HttpServer::ClientConnections::Slot::~Slot() {
@@ -139,7 +137,7 @@ std::optional<HttpServer::ClientConnections::Slot> HttpServer::ClientConnections
 HttpServer::HttpServer(const Options& options, const Router& router)
     : options_(options),
       router_(router),
-      io_(static_cast<int>(processors())),
+      io_(static_cast<int>(processorCount())),
       acceptor_(asio::make_strand(io_)) {
   if (options.tls) tls_.emplace(tlsContext(*options.tls));
 }
@@ -172,7 +170,7 @@ void HttpServer::run() {
   asio::co_spawn(acceptor_.get_executor(), accept(), logEscape);
   asio::co_spawn(acceptor_.get_executor(), watch_.run(), logEscape);
   std::vector<std::thread> threads;
-  for (unsigned i = 1; i < processors(); ++i) threads.emplace_back([this] { io_.run(); });
+  for (unsigned i = 1; i < processorCount(); ++i) threads.emplace_back([this] { io_.run(); });
   io_.run();
   for (auto& thread : threads) thread.join();
 }

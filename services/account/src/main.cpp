@@ -1,27 +1,14 @@
 // vevuru-account-service: serves the account API until SIGTERM or SIGINT.
 #include <pthread.h>
 #include <signal.h>
-#include <sys/resource.h>
 
 #include <iostream>
 #include <thread>
 
 #include "account/options.hpp"
+#include "account/process_limits.hpp"
 #include "account/secrets.hpp"
 #include "account/service.hpp"
-
-namespace {
-
-// Every open connection holds a descriptor: as many as the system lets this process have.
-void raiseOpenFileLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace vevuru::account;

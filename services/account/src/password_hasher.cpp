@@ -1,8 +1,6 @@
 #include "account/password_hasher.hpp"
 
-#include <algorithm>
-#include <thread>
-
+#include "account/process_limits.hpp"
 #include "account/request_failure.hpp"
 #include "account/secrets.hpp"
 
@@ -14,12 +12,10 @@ namespace {
 constexpr std::size_t kWaitingPerSlot = 32;
 constexpr int kRetryAfterSeconds = 5;
 
-std::size_t processors() { return std::max(1u, std::thread::hardware_concurrency()); }
-
 }  // namespace
 
 PasswordHasher::PasswordHasher()
-    : slots_(processors()), limit_(slots_ * (1 + kWaitingPerSlot)), pool_(slots_) {}
+    : slots_(processorCount()), limit_(slots_ * (1 + kWaitingPerSlot)), pool_(slots_) {}
 
 template <class Work>
 Task<std::invoke_result_t<Work>> PasswordHasher::admit(Work work) {

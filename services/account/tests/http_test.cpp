@@ -2,11 +2,10 @@
 // finish, connections left open, too many connections from one address.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <memory>
 #include <thread>
 
+#include "account/process_limits.hpp"
 #include "api_client.hpp"
 #include "raw_http.hpp"
 #include "service_process.hpp"
@@ -23,17 +22,10 @@ constexpr std::size_t kConnectionsPerClient = 64;
 constexpr auto kHeadDeadline = 10s;
 constexpr auto kIdleLimit = 5s;
 
-// Hostile connections need more descriptors than a test process gets by default.
-void raiseOpenFileLimit() {
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 class HttpTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // Hostile connections need more descriptors than a test process gets by default.
     raiseOpenFileLimit();
     data_ = std::make_unique<TempDir>();
     service_ = std::make_unique<ServiceProcess>(data_->path());

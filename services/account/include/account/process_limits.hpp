@@ -1,0 +1,14 @@
+// What the process takes of the machine: threads by its processors, and as many open files as the
+// system lets it have.
+#pragma once
+
+namespace vevuru::account {
+
+// The processors this machine has; at least one, where it cannot tell.
+unsigned processorCount();
+
+// Raises the process's limit of open files to its hard limit: every open connection holds a
+// descriptor.
+void raiseOpenFileLimit();
+
+}  // namespace vevuru::account
