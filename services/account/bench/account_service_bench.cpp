@@ -48,12 +48,6 @@ double percentile(std::vector<double> values, double p) {
   return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
 }
 
-boost::asio::ip::tcp::endpoint endpointOf(const std::string& url) {
-  const std::size_t colon = url.rfind(':');
-  return {boost::asio::ip::make_address("127.0.0.1"),
-          static_cast<unsigned short>(std::stoi(url.substr(colon + 1)))};
-}
-
 // A client of its own address on one kept-alive connection, opened again when it is lost.
 class Client {
  public:

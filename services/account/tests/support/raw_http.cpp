@@ -16,13 +16,6 @@ namespace http = boost::beast::http;
 using asio::ip::tcp;
 using boost::system::error_code;
 
-tcp::endpoint endpointOf(const std::string& url) {
-  const std::size_t host = url.find("://") + 3;
-  const std::size_t colon = url.rfind(':');
-  return {asio::ip::make_address(url.substr(host, colon - host)),
-          static_cast<unsigned short>(std::stoi(url.substr(colon + 1)))};
-}
-
 // Runs the connection's one pending operation for at most `wait`; false when it had to be
 // cancelled.
 bool runFor(asio::io_context& io, tcp::socket& socket, std::chrono::milliseconds wait) {
@@ -54,6 +47,13 @@ std::string textOf(const RawAnswer& answer) {
   std::ostringstream text;
   text << answer;
   return text.str();
+}
+
+tcp::endpoint endpointOf(const std::string& url) {
+  const std::size_t host = url.find("://") + 3;
+  const std::size_t colon = url.rfind(':');
+  return {asio::ip::make_address(url.substr(host, colon - host)),
+          static_cast<unsigned short>(std::stoi(url.substr(colon + 1)))};
 }
 
 std::string clientAddress(std::size_t n) {

@@ -25,6 +25,9 @@ std::string requestText(std::string_view method, std::string_view path, std::str
 // An answer as it was sent: status line, headers and body.
 std::string textOf(const RawAnswer& answer);
 
+// The address and port of a URL such as "http://127.0.0.1:PORT", whose host is an IP address.
+boost::asio::ip::tcp::endpoint endpointOf(const std::string& url);
+
 // The address of the n-th client of a test (n from 0): 127.1.x.y, never the service's own
 // 127.0.0.1, so that each gets its own per-client limits.
 std::string clientAddress(std::size_t n);
