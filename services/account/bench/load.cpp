@@ -64,47 +64,47 @@ asio::awaitable<void> repeatRequest(tcp::endpoint server, const std::string& req
   }
 }
 
-// A request head, one byte a second, that never ends; a new connection when the server closes
-// the last.
-asio::awaitable<void> trickle(tcp::endpoint server, std::string from,
-                              std::atomic<std::size_t>& open) {
+// What a hostile connection does with its socket until the server closes it.
+using Hold = asio::awaitable<void> (*)(tcp::socket& socket);
+
+// Sends a request head one byte a second and never ends it.
+asio::awaitable<void> trickle(tcp::socket& socket) {
   const std::string head = "GET /auth/me HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
-  const auto executor = co_await asio::this_coro::executor;
-  asio::steady_timer pause(executor);
-  for (;;) {
-    tcp::socket socket(executor);
-    if (co_await connect(socket, server, from)) {
-      ++open;
-      error_code ec;
-      for (std::size_t sent = 0; !ec; ++sent) {
-        co_await asio::async_write(socket, asio::buffer(&head[sent % head.size()], 1), failing(ec));
-        pause.expires_after(1s);
-        co_await pause.async_wait(failing(ec));
-      }
-      --open;
-    }
-    pause.expires_after(100ms);
-    co_await pause.async_wait(asio::use_awaitable);
+  asio::steady_timer pause(socket.get_executor());
+  error_code ec;
+  for (std::size_t sent = 0; !ec; ++sent) {
+    co_await asio::async_write(socket, asio::buffer(&head[sent % head.size()], 1), failing(ec));
+    pause.expires_after(1s);
+    co_await pause.async_wait(failing(ec));
   }
 }
 
-// A kept-alive connection that asks something every four seconds, within the server's idle limit.
-asio::awaitable<void> idle(tcp::endpoint server, std::string from, std::atomic<std::size_t>& open) {
+// Keeps the connection alive by asking something every four seconds, within the server's idle
+// limit.
+asio::awaitable<void> idle(tcp::socket& socket) {
   const std::string request = testing::requestText("GET", "/auth/me");
+  asio::steady_timer pause(socket.get_executor());
+  boost::beast::flat_buffer buffer;
+  for (error_code ec; !ec;) {
+    co_await asio::async_write(socket, asio::buffer(request), failing(ec));
+    http::response<http::string_body> answer;
+    if (!ec) co_await http::async_read(socket, buffer, answer, failing(ec));
+    pause.expires_after(4s);
+    if (!ec) co_await pause.async_wait(failing(ec));
+  }
+}
+
+// A connection from `from` that `hold` keeps busy, counted in `open` while it is; a new one when
+// the server closes the last.
+asio::awaitable<void> holdOpen(tcp::endpoint server, std::string from,
+                               std::atomic<std::size_t>& open, Hold hold) {
   const auto executor = co_await asio::this_coro::executor;
   asio::steady_timer pause(executor);
   for (;;) {
     tcp::socket socket(executor);
     if (co_await connect(socket, server, from)) {
       ++open;
-      boost::beast::flat_buffer buffer;
-      for (error_code ec; !ec;) {
-        co_await asio::async_write(socket, asio::buffer(request), failing(ec));
-        http::response<http::string_body> answer;
-        if (!ec) co_await http::async_read(socket, buffer, answer, failing(ec));
-        pause.expires_after(4s);
-        if (!ec) co_await pause.async_wait(failing(ec));
-      }
+      co_await hold(socket);
       --open;
     }
     pause.expires_after(100ms);
@@ -158,12 +158,9 @@ Rate repeat(const tcp::endpoint& server, const std::string& request, std::size_t
 
 HostileCrowd::HostileCrowd(const tcp::endpoint& server, std::size_t tricklers, std::size_t idlers) {
   for (std::size_t i = 0; i < tricklers + idlers; ++i) {
-    std::string from = testing::clientAddress(i / kHostilePerAddress);
-    if (i < tricklers) {
-      asio::co_spawn(io_, trickle(server, std::move(from), open_), asio::detached);
-    } else {
-      asio::co_spawn(io_, idle(server, std::move(from), open_), asio::detached);
-    }
+    const Hold hold = i < tricklers ? trickle : idle;
+    asio::co_spawn(io_, holdOpen(server, testing::clientAddress(i / kHostilePerAddress), open_, hold),
+                   asio::detached);
   }
   threads_.emplace_back([this] { io_.run(); });
 }
