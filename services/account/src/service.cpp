@@ -22,16 +22,6 @@ constexpr std::size_t kResetRequestsPerClient = 100;
 // A commit waits for the disk; a few of them may wait at once.
 constexpr std::size_t kWriteThreads = 4;
 
-RequestFailure tooManyAttempts() {
-  return {429, "too_many_requests", "Too many attempts. Please wait a few minutes and try again."};
-}
-
-// Counts one attempt for the address and, unless that is over its limit, for the client.
-void admitAttempt(RateLimiter& perAddress, RateLimiter& perClient, std::string_view email,
-                  const std::string& client) {
-  if (!perAddress.admit(emailKey(email)) || !perClient.admit(client)) throw tooManyAttempts();
-}
-
 json sessionBody(const Session& session) {
   return {{"user", toJson(session.user)},
           {"accessToken", session.tokens.accessToken},
@@ -44,12 +34,9 @@ AccountService::AccountService(const Options& options)
     : options_(options),
       store_(prepareDataFolder(options.dataDir), options.accessTokenLifetime, options.refreshGrace),
       outbox_(options.dataDir / "outbox.txt"),
-      signInsPerAddress_(kHashAttemptsPerAddress, kLimitWindow),
-      signInsPerClient_(kHashAttemptsPerClient, kLimitWindow),
-      registrationsPerAddress_(kHashAttemptsPerAddress, kLimitWindow),
-      registrationsPerClient_(kHashAttemptsPerClient, kLimitWindow),
-      resetRequestsPerAddress_(kResetRequestsPerAddress, kLimitWindow),
-      resetRequestsPerClient_(kResetRequestsPerClient, kLimitWindow),
+      signIns_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow),
+      registrations_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow),
+      resetRequests_(kResetRequestsPerAddress, kResetRequestsPerClient, kLimitWindow),
       writes_(kWriteThreads),
       unknownUserHash_(hashPassword(randomToken())),
       router_(options.origins,
@@ -89,15 +76,14 @@ void AccountService::addRoutes() {
   // Changes go to the writes' pool and password hashes to the hasher's.
   router_.add("POST", "/auth/register", Access::Public, [this](Call& call) -> Task<Reply> {
     const Registration registration = readRegistration(call.body);
-    admitAttempt(registrationsPerAddress_, registrationsPerClient_, registration.email,
-                 call.client);
+    registrations_.admit(registration.email, call.client);
     const std::string hash = co_await hasher_.hash(registration.password);
     const Session session = co_await write([&] { return store_.createUser(registration, hash); });
     co_return Reply{201, sessionBody(session)};
   });
   router_.add("POST", "/auth/login", Access::Public, [this](Call& call) -> Task<Reply> {
     const SignIn signIn = readSignIn(call.body);
-    admitAttempt(signInsPerAddress_, signInsPerClient_, signIn.email, call.client);
+    signIns_.admit(signIn.email, call.client);
     const auto credentials = store_.credentials(signIn.email);
     const bool matches = co_await hasher_.matches(
         credentials ? credentials->passwordHash : unknownUserHash_, signIn.password);
@@ -128,7 +114,7 @@ void AccountService::addRoutes() {
   });
   router_.add("POST", "/auth/forgot-password", Access::Public, [this](Call& call) -> Task<Reply> {
     const std::string email = readEmail(call.body);
-    admitAttempt(resetRequestsPerAddress_, resetRequestsPerClient_, email, call.client);
+    resetRequests_.admit(email, call.client);
     // Answered before the link is made, so that neither the time nor a failure of the write
     // tells whether the address has an account.
     writes_.queue([this, email] { sendResetLink(email); });

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "account/account_store.hpp"
+#include "account/attempt_limit.hpp"
 #include "account/http_server.hpp"
 #include "account/options.hpp"
 #include "account/outbox.hpp"
 #include "account/password_hasher.hpp"
-#include "account/rate_limiter.hpp"
 #include "account/router.hpp"
 #include "account/work_pool.hpp"
 
@@ -40,12 +40,9 @@ class AccountService {
   Options options_;
   AccountStore store_;
   Outbox outbox_;
-  RateLimiter signInsPerAddress_;
-  RateLimiter signInsPerClient_;
-  RateLimiter registrationsPerAddress_;
-  RateLimiter registrationsPerClient_;
-  RateLimiter resetRequestsPerAddress_;
-  RateLimiter resetRequestsPerClient_;
+  AttemptLimit signIns_;
+  AttemptLimit registrations_;
+  AttemptLimit resetRequests_;
   PasswordHasher hasher_;
   WorkPool writes_;
   // What an unknown address's sign-in is checked against, so that it costs a wrong password's time.
