@@ -38,17 +38,16 @@ DeadlineWatch::Deadline::~Deadline() {
 }
 
 void DeadlineWatch::Deadline::after(Clock::duration wait) {
-  Entry& entry = **entry_;
-  ++entry.arming;
-  entry.passed = false;
-  entry.deadline = (Clock::now() + wait).time_since_epoch().count();
+  arm((Clock::now() + wait).time_since_epoch().count());
 }
 
-void DeadlineWatch::Deadline::never() {
+void DeadlineWatch::Deadline::never() { arm(kNever); }
+
+void DeadlineWatch::Deadline::arm(Clock::rep deadline) {
   Entry& entry = **entry_;
   ++entry.arming;
   entry.passed = false;
-  entry.deadline = kNever;
+  entry.deadline = deadline;
 }
 
 bool DeadlineWatch::Deadline::passed() const { return (*entry_)->passed; }

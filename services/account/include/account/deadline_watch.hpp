@@ -45,6 +45,10 @@ class DeadlineWatch {
     bool passed() const;
 
    private:
+    // A new arming, at the clock's count `deadline`: a cancellation made for an earlier one is
+    // dropped.
+    void arm(Clock::rep deadline);
+
     DeadlineWatch& watch_;
     std::list<std::shared_ptr<Entry>>::iterator entry_;
   };
