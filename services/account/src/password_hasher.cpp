@@ -15,7 +15,7 @@ constexpr int kRetryAfterSeconds = 5;
 }  // namespace
 
 PasswordHasher::PasswordHasher()
-    : slots_(processorCount()), limit_(slots_ * (1 + kWaitingPerSlot)), pool_(slots_) {}
+    : limit_(processorCount() * (1 + kWaitingPerSlot)), pool_(processorCount()) {}
 
 template <class Work>
 Task<std::invoke_result_t<Work>> PasswordHasher::admit(Work work) {

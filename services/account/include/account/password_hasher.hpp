@@ -25,7 +25,6 @@ class PasswordHasher {
   template <class Work>
   Task<std::invoke_result_t<Work>> admit(Work work);
 
-  const std::size_t slots_;
   const std::size_t limit_;  // hashes running and waiting at the most
   std::atomic<std::size_t> admitted_{0};
   WorkPool pool_;
