@@ -72,6 +72,9 @@ std::optional<std::int64_t> Statement::optionalInteger(int column) const {
 }
 
 Database::Database(const std::filesystem::path& file, Access access) {
+  // Memory statistics take one process-wide lock on every allocation, where the connections of
+  // different threads would queue; nothing reads them. SQLite takes the setting only before its
+  // first connection opens, so it is made once, before the first open here.
   static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   (void)configured;
   const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY
