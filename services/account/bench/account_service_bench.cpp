@@ -312,8 +312,7 @@ int main(int argc, char** argv) {
 
   TempDir data;
   ServiceProcess service(data.path(), {}, data.path() / "service.log");
-  std::printf("account service over loopback, %u processors\n",
-              vevuru::account::processorCount());
+  std::printf("account service over loopback, %u processors\n", vevuru::account::processorCount());
   keptAliveLatency(service.url());
   throughputBesideBareServer(service.url());
   const bool mixedClean = mixedLoad(service.url(), mixedSeconds);

@@ -159,7 +159,8 @@ Rate repeat(const tcp::endpoint& server, const std::string& request, std::size_t
 HostileCrowd::HostileCrowd(const tcp::endpoint& server, std::size_t tricklers, std::size_t idlers) {
   for (std::size_t i = 0; i < tricklers + idlers; ++i) {
     const Hold hold = i < tricklers ? trickle : idle;
-    asio::co_spawn(io_, holdOpen(server, testing::clientAddress(i / kHostilePerAddress), open_, hold),
+    asio::co_spawn(io_,
+                   holdOpen(server, testing::clientAddress(i / kHostilePerAddress), open_, hold),
                    asio::detached);
   }
   threads_.emplace_back([this] { io_.run(); });
