@@ -19,14 +19,13 @@ export interface StarTurn<E> {
 
 interface Run<E> {
   readonly star: Star<E>
-  pending: number
+  /** Resolves when the star's latest change ends. */
   tail: Promise<void>
 }
 
 /** A star with no change under way holds what the page shows: the entry at `heldAt`, if any. */
 const atRest = <E>(shown: readonly E[], heldAt: number): Run<E> => ({
   star: { held: shown[heldAt] ?? null, heldAt },
-  pending: 0,
   tail: Promise.resolve(),
 })
 
@@ -44,16 +43,17 @@ export function starRuns<E>(idOf: (entry: E) => number) {
       const current = runs
       const run = current.get(id) ?? atRest(shown, shown.findIndex((entry) => idOf(entry) === id))
       current.set(id, run)
-      run.pending++
       const earlier = run.tail
       let finish = () => {}
-      run.tail = new Promise((resolve) => (finish = resolve))
+      const ended = new Promise<void>((resolve) => (finish = resolve))
+      run.tail = ended
       return {
         star: run.star,
         ready: earlier.then(() => runs === current),
         done() {
           finish()
-          if (--run.pending > 0 || runs !== current) return false
+          // A change that joined after this one is still to come, and settles the star.
+          if (run.tail !== ended || runs !== current) return false
           current.delete(id)
           return true
         },
