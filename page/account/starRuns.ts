@@ -13,6 +13,11 @@ export interface StarTurn<E> {
   readonly star: Star<E>
   /** Resolves once the star's earlier changes are answered: true while the session that made them lasts. */
   readonly ready: Promise<boolean>
+  /**
+   * Sends the change once it is its turn, and that of `alongside` (a change of another star that
+   * the service makes with this one), and holds what the service answers; true when accepted.
+   */
+  send(change: () => Promise<E | null>, alongside?: StarTurn<unknown>): Promise<boolean>
   /** Ends the change; true when it was the star's last, so that the page should now show `star.held`. */
   done(): boolean
 }
@@ -47,9 +52,21 @@ export function starRuns<E>(idOf: (entry: E) => number) {
       let finish = () => {}
       const ended = new Promise<void>((resolve) => (finish = resolve))
       run.tail = ended
+      const ready = earlier.then(() => runs === current)
       return {
         star: run.star,
-        ready: earlier.then(() => runs === current),
+        ready,
+        async send(change, alongside) {
+          const inTurn = await Promise.all([ready, alongside?.ready ?? true])
+          if (!inTurn.every(Boolean)) return false
+          try {
+            holdAnswer(run.star, await change())
+            return true
+          } catch {
+            // A refused change leaves the service as it was, and so what its star holds.
+            return false
+          }
+        },
         done() {
           finish()
           // A change that joined after this one is still to come, and settles the star.

@@ -41,8 +41,6 @@ export interface SyncedListNeeds {
 const isOpening = (openingId: number) => (entry: Favorite) => entry.openingId === openingId
 const isVariation = (variationId: number) => (entry: FavoriteVariation) => entry.variationId === variationId
 const without = <E>(list: readonly E[], isStar: (entry: E) => boolean) => list.filter((entry) => !isStar(entry))
-/** A refused change leaves the service as it was, and so what its star holds. */
-const refused = () => {}
 
 /**
  * The three lists kept on the account service: loaded while signed in, favourite changes shown at
@@ -93,10 +91,7 @@ export function syncedListsSlice({ get, set, client, signedIn }: AuthStoreKit, {
       const turn = openingStars.join(openingId, favorites)
       const adding = !favorites.some(isStar)
       set({ favorites: adding ? [...favorites, optimisticFavorite(target, userId())] : without(favorites, isStar) })
-      if (await turn.ready) {
-        const change = adding ? client.addFavorite(target) : client.removeFavorite(openingId).then(() => null)
-        await change.then((entry) => holdAnswer(turn.star, entry), refused)
-      }
+      await turn.send(() => (adding ? client.addFavorite(target) : client.removeFavorite(openingId).then(() => null)))
       if (turn.done()) set({ favorites: showHeld(get().favorites, isStar, turn.star) })
     },
 
@@ -108,9 +103,7 @@ export function syncedListsSlice({ get, set, client, signedIn }: AuthStoreKit, {
       const variation = variationStars.join(variationId, favoriteVariations)
       if (favoriteVariations.some(isStar)) {
         set({ favoriteVariations: without(favoriteVariations, isStar) })
-        if (await variation.ready) {
-          await client.removeFavoriteVariation(variationId).then(() => holdAnswer(variation.star, null), refused)
-        }
+        await variation.send(() => client.removeFavoriteVariation(variationId).then(() => null))
         if (variation.done()) set({ favoriteVariations: showHeld(get().favoriteVariations, isStar, variation.star) })
         return
       }
@@ -123,13 +116,7 @@ export function syncedListsSlice({ get, set, client, signedIn }: AuthStoreKit, {
         favoriteVariations: [...favoriteVariations, optimisticFavoriteVariation(target, userId())],
         ...(!favorites.some(isOpeningStar) && { favorites: [...favorites, openingStandIn] }),
       })
-      let added = false
-      if ((await Promise.all([variation.ready, opening.ready])).every(Boolean)) {
-        await client.addFavoriteVariation(target).then((entry) => {
-          holdAnswer(variation.star, entry)
-          added = true
-        }, refused)
-      }
+      const added = await variation.send(() => client.addFavoriteVariation(target), opening)
       // The service's own entry for the opening comes with a reload; until then the stand-in.
       const openingStarredNow = added && opening.star.held === null
       if (openingStarredNow) holdAnswer(opening.star, openingStandIn)
