@@ -11,22 +11,28 @@ export interface Star<E> {
 /** One change of a star, in its place among the star's changes. */
 export interface StarTurn<E> {
   readonly star: Star<E>
+  /** Whether an entry of the page's list is this star's. */
+  readonly isStar: (entry: E) => boolean
   /** Resolves once the star's earlier changes are answered: true while the session that made them lasts. */
   readonly ready: Promise<boolean>
+  /**
+   * Sends the change once it is its turn, and that of `alongside` (a change of another star that
+   * the service makes with this one), and holds what the service answers; true when accepted.
+   */
+  send(change: () => Promise<E | null>, alongside?: Pick<StarTurn<unknown>, 'ready'>): Promise<boolean>
   /** Ends the change; true when it was the star's last, so that the page should now show `star.held`. */
   done(): boolean
 }
 
 interface Run<E> {
   readonly star: Star<E>
-  pending: number
+  /** Resolves when the star's latest change ends. */
   tail: Promise<void>
 }
 
 /** A star with no change under way holds what the page shows: the entry at `heldAt`, if any. */
 const atRest = <E>(shown: readonly E[], heldAt: number): Run<E> => ({
   star: { held: shown[heldAt] ?? null, heldAt },
-  pending: 0,
   tail: Promise.resolve(),
 })
 
@@ -42,18 +48,33 @@ export function starRuns<E>(idOf: (entry: E) => number) {
     /** Queues a change of the star `id`; `shown` is the page's list before the click shows it. */
     join(id: number, shown: readonly E[]): StarTurn<E> {
       const current = runs
-      const run = current.get(id) ?? atRest(shown, shown.findIndex((entry) => idOf(entry) === id))
+      const isStar = (entry: E) => idOf(entry) === id
+      const run = current.get(id) ?? atRest(shown, shown.findIndex(isStar))
       current.set(id, run)
-      run.pending++
       const earlier = run.tail
       let finish = () => {}
-      run.tail = new Promise((resolve) => (finish = resolve))
+      const ended = new Promise<void>((resolve) => (finish = resolve))
+      run.tail = ended
+      const ready = earlier.then(() => runs === current)
       return {
         star: run.star,
-        ready: earlier.then(() => runs === current),
+        isStar,
+        ready,
+        async send(change, alongside) {
+          const inTurn = await Promise.all([ready, alongside?.ready ?? true])
+          if (!inTurn.every(Boolean)) return false
+          try {
+            holdAnswer(run.star, await change())
+            return true
+          } catch {
+            // A refused change leaves the service as it was, and so what its star holds.
+            return false
+          }
+        },
         done() {
           finish()
-          if (--run.pending > 0 || runs !== current) return false
+          // A change that joined after this one is still to come, and settles the star.
+          if (run.tail !== ended || runs !== current) return false
           current.delete(id)
           return true
         },
@@ -73,8 +94,8 @@ export function holdAnswer<E>(star: Star<E>, entry: E | null) {
   star.heldAt = -1
 }
 
-/** `list` with the star's entries replaced by what the service holds for it. */
-export function showHeld<E>(list: readonly E[], isStar: (entry: E) => boolean, { held, heldAt }: Star<E>): readonly E[] {
+/** `list` with the turn's star's entries replaced by what the service holds for it. */
+export function showHeld<E>(list: readonly E[], { isStar, star: { held, heldAt } }: StarTurn<E>): readonly E[] {
   const others = list.filter((entry) => !isStar(entry))
   const shown = list.length - others.length
   // Already shown as the service holds it: the list stays as it is.

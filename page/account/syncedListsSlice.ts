@@ -38,11 +38,7 @@ export interface SyncedListNeeds {
   readonly dialogAction: DialogAction
 }
 
-const isOpening = (openingId: number) => (entry: Favorite) => entry.openingId === openingId
-const isVariation = (variationId: number) => (entry: FavoriteVariation) => entry.variationId === variationId
 const without = <E>(list: readonly E[], isStar: (entry: E) => boolean) => list.filter((entry) => !isStar(entry))
-/** A refused change leaves the service as it was, and so what its star holds. */
-const refused = () => {}
 
 /**
  * The three lists kept on the account service: loaded while signed in, favourite changes shown at
@@ -89,54 +85,40 @@ export function syncedListsSlice({ get, set, client, signedIn }: AuthStoreKit, {
       if (!signedIn()) return
       const { openingId } = target
       const { favorites } = get()
-      const isStar = isOpening(openingId)
       const turn = openingStars.join(openingId, favorites)
-      const adding = !favorites.some(isStar)
-      set({ favorites: adding ? [...favorites, optimisticFavorite(target, userId())] : without(favorites, isStar) })
-      if (await turn.ready) {
-        const change = adding ? client.addFavorite(target) : client.removeFavorite(openingId).then(() => null)
-        await change.then((entry) => holdAnswer(turn.star, entry), refused)
-      }
-      if (turn.done()) set({ favorites: showHeld(get().favorites, isStar, turn.star) })
+      const adding = !favorites.some(turn.isStar)
+      set({ favorites: adding ? [...favorites, optimisticFavorite(target, userId())] : without(favorites, turn.isStar) })
+      await turn.send(() => (adding ? client.addFavorite(target) : client.removeFavorite(openingId).then(() => null)))
+      if (turn.done()) set({ favorites: showHeld(get().favorites, turn) })
     },
 
     async toggleFavoriteVariation(target) {
       if (!signedIn()) return
       const { openingId, variationId } = target
       const { favorites, favoriteVariations } = get()
-      const isStar = isVariation(variationId)
       const variation = variationStars.join(variationId, favoriteVariations)
-      if (favoriteVariations.some(isStar)) {
-        set({ favoriteVariations: without(favoriteVariations, isStar) })
-        if (await variation.ready) {
-          await client.removeFavoriteVariation(variationId).then(() => holdAnswer(variation.star, null), refused)
-        }
-        if (variation.done()) set({ favoriteVariations: showHeld(get().favoriteVariations, isStar, variation.star) })
+      if (favoriteVariations.some(variation.isStar)) {
+        set({ favoriteVariations: without(favoriteVariations, variation.isStar) })
+        await variation.send(() => client.removeFavoriteVariation(variationId).then(() => null))
+        if (variation.done()) set({ favoriteVariations: showHeld(get().favoriteVariations, variation) })
         return
       }
       // The service stars the opening with its variation when it holds no such favourite, so
       // the add is a change of the opening's star as well and waits for that star's changes.
-      const isOpeningStar = isOpening(openingId)
       const opening = openingStars.join(openingId, favorites)
       const openingStandIn = optimisticFavorite(target, userId())
       set({
         favoriteVariations: [...favoriteVariations, optimisticFavoriteVariation(target, userId())],
-        ...(!favorites.some(isOpeningStar) && { favorites: [...favorites, openingStandIn] }),
+        ...(!favorites.some(opening.isStar) && { favorites: [...favorites, openingStandIn] }),
       })
-      let added = false
-      if ((await Promise.all([variation.ready, opening.ready])).every(Boolean)) {
-        await client.addFavoriteVariation(target).then((entry) => {
-          holdAnswer(variation.star, entry)
-          added = true
-        }, refused)
-      }
+      const added = await variation.send(() => client.addFavoriteVariation(target), opening)
       // The service's own entry for the opening comes with a reload; until then the stand-in.
       const openingStarredNow = added && opening.star.held === null
       if (openingStarredNow) holdAnswer(opening.star, openingStandIn)
-      if (variation.done()) set({ favoriteVariations: showHeld(get().favoriteVariations, isStar, variation.star) })
+      if (variation.done()) set({ favoriteVariations: showHeld(get().favoriteVariations, variation) })
       if (!opening.done()) return
       if (openingStarredNow) await get().loadFavorites()
-      else set({ favorites: showHeld(get().favorites, isOpeningStar, opening.star) })
+      else set({ favorites: showHeld(get().favorites, opening) })
     },
 
     async createCustomOpening(data) {
