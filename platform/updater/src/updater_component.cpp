@@ -157,14 +157,11 @@ class UpdaterComponent final : public platform::Component {
       throw;
     }
     channel.close();
-    // An install ends the process next: the page is to have every event first, "Finished"
-    // included. A page that is gone or stuck holds the update back no longer than this.
-    channel.waitUntilReceived(kPageReceipt);
     verifyDownload(bytes, resource.update().signature, settings_.pubkey);
     return bytes;
   }
 
-  // Starts the installer with the install mode's arguments, without waiting, and ends the
+  // Starts the installer with the install mode's arguments, without waiting for it, and ends the
   // application; the installer takes over from here.
   void install(const platform::CommandCall& call, const UpdateResource& resource,
                const std::vector<std::uint8_t>& bytes) const {
@@ -177,6 +174,9 @@ class UpdaterComponent final : public platform::Component {
     platform::ProcessImage installer{program, {program.string()}};
     for (auto& argument : nsisArguments(settings_.installMode, appArguments))
       installer.arguments.push_back(std::move(argument));
+    // The process ends next: the page is to have every event of the download first, "Finished"
+    // included. A page that is gone or stuck holds the update back no longer than this.
+    call.app().channels()->waitUntilReceived(kPageReceipt);
     platform::launch(installer);
     call.app().exit(platform::kExitSuccess);
   }

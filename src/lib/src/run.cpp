@@ -29,15 +29,17 @@ void run() {
   runBuildingContext([&] { return vevuru::config::buildApplicationContext(assets); });
 }
 
-void runBuildingContext(const ContextBuild& build) {
+void runBuildingContext(const ContextBuild& build, const ExtraComponents& extraComponents) {
   namespace platform = vevuru::platform;
 
   // Every framework default, plus the process component, the Secret Service for the page's
-  // sign-in, and the one setup step, which registers the update component.
+  // sign-in, a test's own components, and the one setup step, which registers the update
+  // component.
   platform::ApplicationBuilder builder;
   builder.component(platform::process::createProcessComponent())
       .component(platform::secrets::createSecretsComponent())
       .setup(setup_updater);
+  for (const auto& component : extraComponents) builder.component(component);
 
   platform::ApplicationContext context;
   try {

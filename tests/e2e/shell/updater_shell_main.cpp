@@ -1,22 +1,18 @@
 // The shell serving the updater probe page, with the update section that the test wrote into the
 // file named by VEVURU_E2E_UPDATER_SETTINGS in place of the compiled-in one: its endpoint is the
-// test's server on 127.0.0.1 and its key was made for the test run. Built as the product is (its
-// configuration, the process component, the setup step that registers the update component),
-// with one component of the test's beside them: "probe|note" writes the page's text to standard
-// error at once, on the main thread, before the shell takes the page's next message. The test's
-// installer writes to the same stream, so that one file shows what the page had received by the
-// time the installer started.
+// test's server on 127.0.0.1 and its key was made for the test run. Started as the product is,
+// with one component of the test's beside the product's own: "probe|note" writes the page's text
+// to standard error at once, on the main thread, before the shell takes the page's next message.
+// The test's installer writes to the same stream, so that one file shows what the page had
+// received by the time the installer started.
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
-#include "chess_vevuru_lib/setup_updater.hpp"
+#include "chess_vevuru_lib/run.hpp"
 #include "config/shell_configuration.hpp"
-#include "platform/app/application.hpp"
 #include "platform/app/embedded_asset_table.hpp"
-#include "platform/gtk/gtk_runtime.hpp"
-#include "platform/process/process_component.hpp"
 
 namespace {
 
@@ -51,10 +47,5 @@ platform::ApplicationContext probeContext() {
 }  // namespace
 
 int main() {
-  platform::ApplicationBuilder builder;
-  builder.component(platform::process::createProcessComponent())
-      .component(std::make_shared<NoteComponent>())
-      .setup(vevuru::chess_vevuru_lib::setup_updater);
-  builder.build(probeContext(), std::make_unique<platform::gtk::GtkRuntime>())
-      ->run([](const platform::RunEvent&) {});
+  vevuru::chess_vevuru_lib::runBuildingContext(&probeContext, {std::make_shared<NoteComponent>()});
 }
