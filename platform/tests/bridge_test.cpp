@@ -32,10 +32,10 @@ class ProbeComponent final : public Component {
     define("stream", [](CommandCall& call) {
       const Channel channel = call.channel("onEvent");
       const int count = call.args().value("count", 0);
-      std::thread([channel, count, responder = call.responder()] {
+      std::thread([channel, count, hub = call.app().channels(), responder = call.responder()] {
         for (int n = 0; n < count; ++n) channel.send({{"n", n}});
         channel.close();
-        responder.resolve(channel.waitUntilReceived(std::chrono::seconds(30))
+        responder.resolve(hub->waitUntilReceived(std::chrono::seconds(30))
                               ? "streamed and received"
                               : "streamed, but the page did not say that it has the messages");
       }).detach();

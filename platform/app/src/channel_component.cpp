@@ -27,10 +27,6 @@ void Channel::close() const {
   hub_->deliver(callbackId_, {{"index", nextIndex_->fetch_add(1)}, {"end", true}});
 }
 
-bool Channel::waitUntilReceived(std::chrono::milliseconds limit) const {
-  return hub_->waitUntilReceived(limit);
-}
-
 ChannelComponent::ChannelComponent() : Component(std::string(kName)) {
   define(std::string(kFetch), [this](CommandCall& call) { fetch(call); });
 }

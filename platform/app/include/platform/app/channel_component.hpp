@@ -29,9 +29,6 @@ class Channel {
   std::uint32_t callbackId() const { return callbackId_; }
   void send(nlohmann::json message) const;
   void close() const;
-  // Waits until the page has every message sent on the channel so far, at most for the limit.
-  // False when the time ran out first.
-  bool waitUntilReceived(std::chrono::milliseconds limit) const;
 
  private:
   std::shared_ptr<ChannelComponent> hub_;
