@@ -1,8 +1,8 @@
 // The module's readers of the book calls' compact layout on any bytes, read both as a book and as
-// a classification: a book they accept builds an index that classifies along its first line, a
+// a classification: a book they accept builds an index that classifies the end of its first line, a
 // classification they accept runs against a small book, every answer is words only, every line
 // index of them names a line of its book, every variation run lies within the book's variation
-// order and the last book ply is one of the played moves.
+// order and the last book ply is none or one of the played moves.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,7 +50,7 @@ const book::BookIndex& smallBook() {
   return index;
 }
 
-// The answer's line indices and places: the six lines of the state, the variation runs within the
+// The answer's line indices and places: the five lines of the state, the variation runs within the
 // variation order, and the next moves' representatives and the lines of their SAN; the page names
 // the last book ply from its own moves.
 void checkStateAnswer(const char* answer, const book::BookIndex& book,

@@ -1,6 +1,9 @@
+import createEngineModule, { type EngineExports } from '@engine/vevuru_engine.js'
 import { beforeAll, describe, expect, it } from 'vitest'
-import { loadBuiltEngine } from '../testing'
+import { builtEngineBinary, loadBuiltEngine } from '../testing'
 import { isPromotionLetter, isSquare, playedMovesOf, playMoveBySquares, playSanMove, replayLine, ReplayError, startFen, toEpd } from './chess'
+import { isFailure } from './engine'
+import type { EngineAnswer } from './engineAnswers'
 
 beforeAll(loadBuiltEngine)
 
@@ -131,6 +134,33 @@ describe('replayLine', () => {
     })
   })
 
+  describe('with a character beyond the basic plane, its halves written any way JSON allows', () => {
+    // 28 bytes and the die fill a quote's 32 exactly, so a move read as two lone halves (six bytes)
+    // would be quoted cut between them.
+    const pad = 'x'.repeat(28)
+    // Each half as its \u escape or raw, its unit's own three bytes. The page's encoder writes a
+    // pair as one character, so these requests go into a module of their own as bytes.
+    const requests = [
+      ['both escaped', `["e4","${pad}\\ud83c\\udfb2"]`],
+      ['the high half escaped and the low raw', `["e4","${pad}\\ud83c\udfb2"]`],
+      ['the high half raw and the low escaped', `["e4","${pad}\ud83c\\udfb2"]`],
+      ['both raw', `["e4","${pad}\ud83c\udfb2"]`],
+    ]
+    let module: EngineExports
+
+    beforeAll(async () => {
+      module = await createEngineModule({ wasmBinary: await builtEngineBinary() })
+    })
+
+    it.each(requests)('reads %s as JSON.parse does', (_, request) => {
+      const [, move] = JSON.parse(request) as string[]
+      expect(move).toBe(`${pad}🎲`)
+      const answer = replayOfBytes(module, unitByUnit(request), 1)
+      expect(answer).toMatchObject({ error: { kind: 'ReplayError', ply: 2, san: move } })
+      if (isFailure(answer)) expect(answer.error.message.startsWith(`Illegal move "${move}" at ply 2: `)).toBe(true)
+    })
+  })
+
   it('raises a RangeError outside -1 .. length − 1', () => {
     expect(() => replayLine(['e4', 'e5'], 2)).toThrow(new RangeError('plyIndex 2 out of range for a 2-ply line'))
     expect(() => replayLine(['e4'], -2)).toThrow(new RangeError('plyIndex -2 out of range for a 1-ply line'))
@@ -139,3 +169,24 @@ describe('replayLine', () => {
     expect(() => replayLine(['e4'], 2 ** 40)).toThrow(RangeError)
   })
 })
+
+/** Each UTF-16 unit as its own bytes: ASCII as itself, a surrogate as its three bytes. */
+function unitByUnit(text: string): Uint8Array {
+  const bytes: number[] = []
+  for (let k = 0; k < text.length; k += 1) {
+    const unit = text.charCodeAt(k)
+    if (unit < 0x80) bytes.push(unit)
+    else bytes.push(0xe0 | (unit >> 12), 0x80 | ((unit >> 6) & 0x3f), 0x80 | (unit & 0x3f))
+  }
+  return Uint8Array.from(bytes)
+}
+
+/** The module's answer to a replay of the request's bytes. */
+function replayOfBytes(module: EngineExports, request: Uint8Array, plyIndex: number): EngineAnswer<'_vevuru_replay_line'> {
+  const pointer = module._malloc(request.length)
+  module.HEAPU8.set(request, pointer)
+  const answer = module._vevuru_replay_line(pointer, request.length, plyIndex)
+  module._free(pointer)
+  const heap = module.HEAPU8
+  return JSON.parse(new TextDecoder().decode(heap.subarray(answer, heap.indexOf(0, answer))))
+}

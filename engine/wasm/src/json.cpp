@@ -43,6 +43,12 @@ bool isSurrogate(std::string_view sequence) {
          static_cast<unsigned char>(sequence[1]) >= 0xA0;
 }
 
+// The code unit of a surrogate's three bytes.
+std::uint32_t surrogateUnit(std::string_view sequence) {
+  return 0xD000 | ((static_cast<unsigned char>(sequence[1]) & 0x3F) << 6) |
+         (static_cast<unsigned char>(sequence[2]) & 0x3F);
+}
+
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 void appendEscape(std::string& out, unsigned unit) {
@@ -84,8 +90,7 @@ void appendQuoted(std::string& out, std::string_view text) {
     } else if (byte < 0x20) {
       appendEscape(out, byte);
     } else if (isSurrogate(sequence)) {
-      appendEscape(out, 0xD000 | ((static_cast<unsigned char>(sequence[1]) & 0x3F) << 6) |
-                            (static_cast<unsigned char>(sequence[2]) & 0x3F));
+      appendEscape(out, surrogateUnit(sequence));
     } else {
       out += sequence;
     }
@@ -125,6 +130,19 @@ void appendTextList(std::string& out, std::span<const std::string> texts) {
 
 bool isHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Appends a code point or a surrogate that a string holds, as a \u escape or as its own bytes. A
+// low surrogate right after a high one joins it into their character, however each was written, as
+// JSON.parse reads them; any other surrogate stands alone.
+void appendJoiningHalves(std::string& value, std::uint32_t point) {
+  const std::string_view last =
+      value.size() >= 3 ? std::string_view(value).substr(value.size() - 3) : std::string_view();
+  if (isLowSurrogate(point) && isSurrogate(last) && isHighSurrogate(surrogateUnit(last))) {
+    point = 0x10000 + ((surrogateUnit(last) - 0xD800) << 10) + (point - 0xDC00);
+    value.resize(value.size() - 3);
+  }
+  appendCodePoint(value, point);
+}
 
 // Reads JSON text from the front; every read checks the end of the text.
 class Reader {
@@ -168,15 +186,19 @@ class Reader {
       }
       const std::size_t length = sequenceLength(text_, at_);
       if (length == 0) return std::nullopt;
-      value += text_.substr(at_, length);
+      const std::string_view sequence = text_.substr(at_, length);
       at_ += length;
+      if (isSurrogate(sequence)) {
+        appendJoiningHalves(value, surrogateUnit(sequence));
+      } else {
+        value += sequence;
+      }
     }
     return std::nullopt;
   }
 
  private:
-  // The escape after a backslash; a \u escape of a high surrogate followed by one of a low
-  // surrogate is their code point, any other surrogate stands alone.
+  // The escape after a backslash.
   bool escape(std::string& value) {
     if (atEnd()) return false;
     const char kind = text_[at_++];
@@ -208,17 +230,7 @@ class Reader {
     }
     std::optional<std::uint32_t> unit = hexUnit();
     if (!unit) return false;
-    if (isHighSurrogate(*unit) && text_.substr(at_, 2) == "\\u") {
-      Reader next = *this;
-      next.at_ += 2;
-      std::optional<std::uint32_t> low = next.hexUnit();
-      if (low && isLowSurrogate(*low)) {
-        at_ = next.at_;
-        appendCodePoint(value, 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
-        return true;
-      }
-    }
-    appendCodePoint(value, *unit);
+    appendJoiningHalves(value, *unit);
     return true;
   }
 

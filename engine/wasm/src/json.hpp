@@ -14,7 +14,8 @@
 namespace vevuru::wasm {
 
 // The texts of a JSON array that holds only strings; nothing for any other text, and for bytes
-// inside a string that are no WTF-8.
+// inside a string that are no WTF-8. The two halves of a pair read as their character, each half
+// written as a \u escape or as its three bytes.
 std::optional<std::vector<std::string>> readTextList(std::string_view json);
 
 // A JSON object, its members in the order they are added. Bytes of a text that are no WTF-8 are
