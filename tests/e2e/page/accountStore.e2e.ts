@@ -101,6 +101,10 @@ const storeOn = (session: Session, query = '') =>
 let emails = 0
 const newAccount = () => ({ email: `store${++emails}@vevuru.test`, password: 'a test password', displayName: `Player ${emails}` })
 
+// The real service answers these waits; on a busy machine that can take longer than waitFor's
+// default second.
+const answered = { timeout: 10_000 }
+
 /** A store signed in as a new user, once the lists that a sign-in loads have landed. */
 async function signedIn(session = newSession()) {
   const store = storeOn(session)
@@ -110,7 +114,7 @@ async function signedIn(session = newSession()) {
   await vi.waitFor(() => {
     const { favorites, favoriteVariations } = store.getState()
     expect(favorites !== guestFields.favorites && favoriteVariations !== guestFields.favoriteVariations).toBe(true)
-  })
+  }, answered)
   return { store, session, account }
 }
 
@@ -183,7 +187,7 @@ describe('the start-up restore', () => {
     const restored = storeOn(session)
 
     await restored.getState().initAuth()
-    await vi.waitFor(() => expect(restored.getState().favoriteVariations).toHaveLength(1))
+    await vi.waitFor(() => expect(restored.getState().favoriteVariations).toHaveLength(1), answered)
 
     expect(restored.getState().favorites.map((entry) => entry.openingId)).toEqual([italian.openingId])
     expect(restored.getState().customOpenings).toEqual([])
@@ -273,7 +277,7 @@ describe('favourites', () => {
     expect(order()).toEqual([1, '(2)', '(3)'])
 
     front.release(add(3))
-    await vi.waitFor(() => expect(order()).toEqual([1, '(2)', 3]))
+    await vi.waitFor(() => expect(order()).toEqual([1, '(2)', 3]), answered)
     front.release(add(2))
     await Promise.all(adds)
     expect(order()).toEqual([1, 3, 2])
