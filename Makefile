@@ -5,7 +5,7 @@
 SHELL := bash
 .SHELLFLAGS := -euo pipefail -c
 
-OPENINGS_DATA ?= $(abspath ../shared/data/chess-openings)
+OPENINGS_DATA ?= $(abspath third_party/chess-openings)
 # Build folders; a developer may keep several side by side (make test NATIVE_DIR=build/mine).
 NATIVE_DIR ?= build/native
 WASM_DIR ?= build/wasm

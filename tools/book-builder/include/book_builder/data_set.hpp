@@ -11,7 +11,7 @@
 namespace vevuru::book_builder {
 
 struct DataSetRow {
-  std::string file;  // the file's path, e.g. "../shared/data/chess-openings/c.tsv"
+  std::string file;  // the file's path, e.g. "third_party/chess-openings/c.tsv"
   int line;          // 1-based line number in that file
   std::string eco;
   std::string name;
