@@ -28,10 +28,11 @@ struct Process {
 };
 
 // Starts an executable with arguments and extra environment variables (an empty value removes
-// the variable); its standard error goes to the file when one is given.
+// the variable); its standard error, and its standard output, go to the files when given.
 Process start(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
               const std::map<std::string, std::string>& environment,
-              const std::optional<std::filesystem::path>& errorLog = std::nullopt);
+              const std::optional<std::filesystem::path>& errorLog = std::nullopt,
+              const std::optional<std::filesystem::path>& outputLog = std::nullopt);
 
 // The running children of a process whose program file has the given name.
 std::vector<pid_t> childrenRunning(pid_t parent, std::string_view program);
@@ -42,19 +43,22 @@ bool pollUntil(std::chrono::milliseconds limit, const std::function<bool()>& che
 // The lines of a text file.
 std::vector<std::string> lines(const std::filesystem::path& file);
 
-// A plain HTTP server on 127.0.0.1 that answers every request with an empty page and counts
-// the connections made to it.
+// A plain HTTP server on a free port of 127.0.0.1 that answers every request with an empty page
+// and counts the connections made to it.
 class CountingServer {
  public:
-  explicit CountingServer(int port);  // throws when the port cannot be bound
+  CountingServer();  // throws when no port can be bound
   ~CountingServer();
   CountingServer(const CountingServer&) = delete;
   CountingServer& operator=(const CountingServer&) = delete;
 
   int connections() const { return connections_; }
+  // Where it listens, http://127.0.0.1:PORT.
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
  private:
   int socket_;
+  int port_ = 0;
   std::atomic<int> connections_ = 0;
   std::thread acceptor_;
 };
@@ -62,8 +66,9 @@ class CountingServer {
 // Becomes the subreaper of every process started from here on (call once per test process).
 void adoptOrphans();
 
-// For a benchmark started without a display: runs the program again, with its arguments, under
-// xvfb-run (a virtual display of its own). Returns only when a display is set.
+// For a benchmark started without a display: runs the program again, with its arguments, on a
+// desktop of its own (run-on-own-desktop: a virtual display, a D-Bus session and a home). Returns
+// only when a display is set.
 void ensureDisplay(int argc, char** argv);
 
 // A child of ours other than the given one whose executable is the given file; waits for it.
