@@ -33,8 +33,6 @@ constexpr const char* kPassword = "remember me 42";
 // Where the header's account control sits: its right end, in the middle of the header's first row.
 constexpr int kAccountButtonX = 1250;
 constexpr int kHeaderRowY = 31;
-// How long the web view may take to load the book on a busy virtual screen.
-constexpr auto kBookLoad = std::chrono::milliseconds(120s);
 
 // Pointer and keys on the virtual screen, as a user's.
 class Hands {
@@ -113,12 +111,13 @@ class AccountShellTest : public ::testing::Test {
       return sum > 3 * 30 && sum < 3 * 120 && c.blue >= c.red;
     };
     return screen_.waitForPixelWhere(window, kAccountButtonX, kHeaderRowY, isPageBackground) &&
-           screen_.waitForPixelWhere(window, kAccountButtonX, kHeaderRowY, slateButton, kBookLoad);
+           screen_.waitForPixelWhere(window, kAccountButtonX, kHeaderRowY, slateButton,
+                                     kBusyMachine);
   }
 
   // The signed-in menu: the emerald circle of the user's initial, somewhere in the header row.
   bool showsSignedInUser(Window window) const {
-    return pollUntil(kBookLoad, [&] {
+    return pollUntil(kBusyMachine, [&] {
       for (int x = 1100; x < 1270; x += 2) {
         const Rgb c = screen_.pixel(window, x, kHeaderRowY);
         if (c.green > 110 && c.green > c.red + 60 && c.green > c.blue + 20) return true;
@@ -155,7 +154,7 @@ TEST_F(AccountShellTest, ASignInThroughTheDialogOutlivesARestart) {
   hands.type(kPassword);
   hands.press(XK_Return);
 
-  ASSERT_TRUE(pollUntil(30s, [] { return storedRefreshToken().has_value(); }))
+  ASSERT_TRUE(pollUntil(kBusyMachine, [] { return storedRefreshToken().has_value(); }))
       << "the sign-in left no refresh token in the Secret Service";
   const std::string signedInToken = *storedRefreshToken();
   EXPECT_TRUE(showsSignedInUser(*window));
@@ -167,7 +166,7 @@ TEST_F(AccountShellTest, ASignInThroughTheDialogOutlivesARestart) {
   ASSERT_TRUE(again);
   EXPECT_TRUE(showsSignedInUser(*again)) << "the restarted trainer did not show the user";
   // The restore renewed the session: the service rotated the refresh token.
-  EXPECT_TRUE(pollUntil(30s, [&] { return storedRefreshToken() != signedInToken; }));
+  EXPECT_TRUE(pollUntil(kBusyMachine, [&] { return storedRefreshToken() != signedInToken; }));
   screen_.close(*again);
   EXPECT_EQ(second.waitForExit(), 0);
 }

@@ -29,19 +29,27 @@ constexpr Rgb kLaterRun{0, 255, 0};
 constexpr Rgb kUnreachable{255, 255, 0};
 constexpr Rgb kFailed{255, 0, 0};
 
-// Waits until the stored token differs from the given one; nothing when it never did.
+// Waits until the stored token differs from the given one; nothing when it never did. The
+// trainer restores its session once its page and book have loaded.
 std::optional<std::string> waitForTokenOtherThan(const std::string& token) {
   std::optional<std::string> renewed;
-  pollUntil(60s, [&] {
+  pollUntil(kBusyMachine, [&] {
     if (auto stored = storedRefreshToken(); stored && *stored != token) renewed = stored;
     return renewed.has_value();
   });
   return renewed;
 }
 
+// The requests in the service's log, for a failure's message.
+std::string requestsSeen(const TestAccountService& service) {
+  std::string seen;
+  for (const auto& line : lines(service.log())) seen += (seen.empty() ? "" : ", ") + line;
+  return seen.empty() ? "nothing" : seen;
+}
+
 // Waits until the file holds the line at least n times; false when it never did.
 bool waitForLines(const fs::path& file, const std::string& line, int n) {
-  return pollUntil(60s, [&] {
+  return pollUntil(kBusyMachine, [&] {
     const auto all = lines(file);
     return std::count(all.begin(), all.end(), line) >= n;
   });
@@ -129,11 +137,12 @@ TEST_F(SecretsTest, TheTrainerRestoresTheStoredSessionAtEveryStart) {
   for (int run = 1; run <= 2; ++run) {
     const Process shell = start(kTrainer, {}, environment);
     const auto renewed = waitForTokenOtherThan(token);
-    ASSERT_TRUE(renewed) << "start " << run << " did not restore the session";
+    ASSERT_TRUE(renewed) << "start " << run << " did not restore the session; the service saw "
+                         << requestsSeen(service);
     token = *renewed;
     // The service's request log shows how far a restore got.
     EXPECT_TRUE(waitForLines(service.log(), "GET /favorite-variations 200", run))
-        << "start " << run << " did not sign in";
+        << "start " << run << " did not sign in; the service saw " << requestsSeen(service);
     EXPECT_EQ(storedRefreshToken(), token) << "start " << run << " lost the session it restored";
     const auto window = screen_.waitForWindow(shell.pid);
     ASSERT_TRUE(window);

@@ -18,13 +18,18 @@ namespace vevuru::e2e::shell {
 
 using namespace std::chrono_literals;
 
+// How long what a test waits for (a window, a page with the book, a colour, an exit) may take at
+// most on a machine that builds and tests other things at the same time: a limit, not a
+// measurement, since the test goes on as soon as it is there.
+inline constexpr std::chrono::milliseconds kBusyMachine = 120s;
+
 // A started shell process; the test process is its subreaper, so a relaunched instance (whose
 // parent ends) becomes our child too and its exit code can be read.
 struct Process {
   pid_t pid = -1;
 
   // The exit code, or nothing when the process did not end within the time given.
-  std::optional<int> waitForExit(std::chrono::milliseconds limit = 60s) const;
+  std::optional<int> waitForExit(std::chrono::milliseconds limit = kBusyMachine) const;
 };
 
 // Starts an executable with arguments and extra environment variables (an empty value removes
@@ -73,7 +78,7 @@ void ensureDisplay(int argc, char** argv);
 
 // A child of ours other than the given one whose executable is the given file; waits for it.
 std::optional<Process> waitForOtherChild(pid_t known, const std::filesystem::path& executable,
-                                         std::chrono::milliseconds limit = 30s);
+                                         std::chrono::milliseconds limit = kBusyMachine);
 
 // The command line of a running process, its program name first.
 std::vector<std::string> commandLine(pid_t pid);
@@ -98,7 +103,8 @@ class Desktop {
   Desktop& operator=(const Desktop&) = delete;
 
   // The mapped top-level window of a process, once it has one.
-  std::optional<Window> waitForWindow(pid_t pid, std::chrono::milliseconds limit = 30s) const;
+  std::optional<Window> waitForWindow(pid_t pid,
+                                      std::chrono::milliseconds limit = kBusyMachine) const;
   // Whether the process maps a window within the time given.
   bool showsWindow(pid_t pid, std::chrono::milliseconds limit) const;
 
@@ -112,10 +118,10 @@ class Desktop {
   std::vector<Rgb> pixels(Window window, int x, int y, int width, int height) const;
   // Waits until the pixel shows one of the colours; returns the last colour seen.
   Rgb waitForPixel(Window window, int x, int y, const std::vector<Rgb>& wanted,
-                   std::chrono::milliseconds limit = 30s) const;
+                   std::chrono::milliseconds limit = kBusyMachine) const;
   // Waits until the pixel's colour satisfies the check; false when it never did.
   bool waitForPixelWhere(Window window, int x, int y, const std::function<bool(Rgb)>& check,
-                         std::chrono::milliseconds limit = 30s) const;
+                         std::chrono::milliseconds limit = kBusyMachine) const;
   // Starts counting the top-level windows that get mapped; mapsSinceWatch() reads the count.
   void watchMaps();
   int mapsSinceWatch() const;

@@ -18,8 +18,6 @@ namespace {
 const fs::path kAccountService = VEVURU_ACCOUNT_SERVICE;
 // The origin of the trainer's page, which the service must admit.
 constexpr const char* kPageOrigin = "vevuru://localhost";
-// How long the service may take to listen on a machine busy with other builds.
-constexpr auto kListening = 60s;
 
 }  // namespace
 
@@ -33,7 +31,7 @@ TestAccountService::TestAccountService(const fs::path& folder) : folder_(folder)
   // When ready it prints one line, "listening on http://127.0.0.1:PORT".
   static const std::regex kListeningLine(R"(listening on (http://127\.0\.0\.1:([0-9]+)))");
   bool ended = false;
-  pollUntil(kListening, [&] {
+  pollUntil(kBusyMachine, [&] {
     const auto all = lines(ready);
     if (std::smatch line; !all.empty() && std::regex_match(all.front(), line, kListeningLine)) {
       origin_ = line[1];
