@@ -1,12 +1,10 @@
 // The shell's Secret Service command under a real Secret Service: this test runs inside its own
-// D-Bus session (dbus-run-session), where it starts gnome-keyring-daemon unlocked with a test
+// D-Bus session (run-on-own-desktop), where it starts gnome-keyring-daemon unlocked with a test
 // password. A probe page drives the command from inside the real shell and paints the window
 // with the outcome; the test process reads the same keyring through libsecret.
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <libsecret/secret.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 
 #include "session_keyring.hpp"
 #include "shell_harness.hpp"
+#include "test_account_service.hpp"
 
 namespace vevuru::e2e::shell {
 namespace {
@@ -23,36 +22,34 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSecretsProbeShell = VEVURU_SECRETS_PROBE_SHELL;
-const fs::path kShell = VEVURU_SHELL;
-const fs::path kAccountService = VEVURU_ACCOUNT_SERVICE;
-// The development service's address, which the product's development build is pointed at.
-constexpr int kAccountServicePort = VEVURU_ACCOUNT_SERVICE_PORT;
+// The trainer as built, pointed at the test's account service.
+const fs::path kTrainer = VEVURU_RETARGETED_TRAINER;
 
 constexpr Rgb kLaterRun{0, 255, 0};
 constexpr Rgb kUnreachable{255, 255, 0};
 constexpr Rgb kFailed{255, 0, 0};
 
-// One request to the account service on 127.0.0.1; nothing when it cannot be reached.
-std::optional<httplib::Response> postJson(const std::string& path, const nlohmann::json& body) {
-  httplib::Client client("127.0.0.1", kAccountServicePort);
-  auto reply = client.Post(path, body.dump(), "application/json");
-  if (!reply) return std::nullopt;
-  return *reply;
-}
-
-// Waits until the stored token differs from the given one; nothing when it never did.
+// Waits until the stored token differs from the given one; nothing when it never did. The
+// trainer restores its session once its page and book have loaded.
 std::optional<std::string> waitForTokenOtherThan(const std::string& token) {
   std::optional<std::string> renewed;
-  pollUntil(60s, [&] {
+  pollUntil(kBusyMachine, [&] {
     if (auto stored = storedRefreshToken(); stored && *stored != token) renewed = stored;
     return renewed.has_value();
   });
   return renewed;
 }
 
+// The requests in the service's log, for a failure's message.
+std::string requestsSeen(const TestAccountService& service) {
+  std::string seen;
+  for (const auto& line : lines(service.log())) seen += (seen.empty() ? "" : ", ") + line;
+  return seen.empty() ? "nothing" : seen;
+}
+
 // Waits until the file holds the line at least n times; false when it never did.
 bool waitForLines(const fs::path& file, const std::string& line, int n) {
-  return pollUntil(60s, [&] {
+  return pollUntil(kBusyMachine, [&] {
     const auto all = lines(file);
     return std::count(all.begin(), all.end(), line) >= n;
   });
@@ -120,25 +117,11 @@ TEST_F(SecretsTest, WithoutASecretServiceEveryCallIsRefusedWithItsReason) {
 }
 
 TEST_F(SecretsTest, TheTrainerRestoresTheStoredSessionAtEveryStart) {
-  if (kAccountServicePort == 0)
-    GTEST_SKIP() << "this build's page is not pointed at a local service";
-  // The service's request log (method, path, status; never a token) shows how far a restore got.
-  const fs::path serviceLog = home_ / "service.log";
-  const Process service =
-      start(kAccountService,
-            {"--listen", "127.0.0.1:" + std::to_string(kAccountServicePort), "--data",
-             (home_ / "service").string(), "--origin", "vevuru://localhost"},
-            {}, serviceLog);
-  // The service may still be starting: a refused connection is tried again.
-  std::optional<httplib::Response> registered;
-  pollUntil(10s, [&] {
-    registered = postJson("/auth/register", {{"email", "shell@vevuru.test"},
-                                             {"password", "a test password"},
-                                             {"displayName", "Shell"}});
-    return registered.has_value();
-  });
-  ASSERT_TRUE(registered) << "no account service on port " << kAccountServicePort
-                          << " (is `make run` holding it?)";
+  TestAccountService service(home_ / "service");
+  const auto registered = service.post(
+      "/auth/register",
+      {{"email", "shell@vevuru.test"}, {"password", "a test password"}, {"displayName", "Shell"}});
+  ASSERT_TRUE(registered) << "the account service did not answer";
   ASSERT_EQ(registered->status, 201);
   // A session signed in earlier: its refresh token is in the keyring, where the trainer keeps it.
   std::string token = nlohmann::json::parse(registered->body).at("refreshToken");
@@ -149,13 +132,17 @@ TEST_F(SecretsTest, TheTrainerRestoresTheStoredSessionAtEveryStart) {
 
   // Each start restores the session: it spends the stored token, keeps its successor, and
   // signs in, loading the user and the favourites last.
+  auto environment = this->environment();
+  environment["VEVURU_E2E_ORIGIN"] = service.origin();
   for (int run = 1; run <= 2; ++run) {
-    const Process shell = start(kShell, {}, environment());
+    const Process shell = start(kTrainer, {}, environment);
     const auto renewed = waitForTokenOtherThan(token);
-    ASSERT_TRUE(renewed) << "start " << run << " did not restore the session";
+    ASSERT_TRUE(renewed) << "start " << run << " did not restore the session; the service saw "
+                         << requestsSeen(service);
     token = *renewed;
-    EXPECT_TRUE(waitForLines(serviceLog, "GET /favorite-variations 200", run))
-        << "start " << run << " did not sign in";
+    // The service's request log shows how far a restore got.
+    EXPECT_TRUE(waitForLines(service.log(), "GET /favorite-variations 200", run))
+        << "start " << run << " did not sign in; the service saw " << requestsSeen(service);
     EXPECT_EQ(storedRefreshToken(), token) << "start " << run << " lost the session it restored";
     const auto window = screen_.waitForWindow(shell.pid);
     ASSERT_TRUE(window);
@@ -164,11 +151,10 @@ TEST_F(SecretsTest, TheTrainerRestoresTheStoredSessionAtEveryStart) {
   }
 
   // The token the trainer kept last is the session's current one.
-  const auto refreshed = postJson("/auth/refresh", {{"refreshToken", token}});
+  const auto refreshed = service.post("/auth/refresh", {{"refreshToken", token}});
   ASSERT_TRUE(refreshed);
   EXPECT_EQ(refreshed->status, 200);
-  kill(service.pid, SIGTERM);
-  EXPECT_EQ(service.waitForExit(), 0);
+  EXPECT_EQ(service.stop(), 0);
 }
 
 }  // namespace

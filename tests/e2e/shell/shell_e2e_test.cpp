@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 const fs::path kShell = VEVURU_SHELL;
 const fs::path kProbeShell = VEVURU_PROBE_SHELL;
 const fs::path kFailingContextShell = VEVURU_FAILING_CONTEXT_SHELL;
+// The attack page's shell, retargeted: the page aims at the test's foreign server.
 const fs::path kAttackShell = VEVURU_ATTACK_SHELL;
 const fs::path kEmojiShell = VEVURU_EMOJI_SHELL;
-constexpr int kForeignPort = VEVURU_E2E_FOREIGN_PORT;
 constexpr std::string_view kIdentifier = "com.diduvirazir.app";
 
 constexpr Rgb kProbeFirstRun{0, 0, 255};
@@ -56,6 +56,12 @@ class ShellTest : public ::testing::Test {
   fs::path dataHome() const { return home_ / "not" / "yet" / "there"; }
   std::map<std::string, std::string> environment() const {
     return {{"HOME", home_.string()}, {"XDG_DATA_HOME", dataHome().string()}};
+  }
+  // The attack page's, with the foreign server it aims at.
+  std::map<std::string, std::string> attackEnvironment(const CountingServer& foreign) const {
+    auto attack = environment();
+    attack["VEVURU_E2E_ORIGIN"] = foreign.origin();
+    return attack;
   }
 
   fs::path home_;
@@ -180,8 +186,8 @@ TEST_F(ShellTest, StartUpFailuresEndWithCode101AndNoWindow) {
 // The page cannot end the shell, set its window, or lead it to another origin; the foreign
 // server on 127.0.0.1 that it tries to reach never sees a request.
 TEST_F(ShellTest, RefusesWhatAHostilePageTries) {
-  const CountingServer foreign(kForeignPort);
-  const Process shell = start(kAttackShell, {}, environment());
+  const CountingServer foreign;
+  const Process shell = start(kAttackShell, {}, attackEnvironment(foreign));
   const auto window = screen_.waitForWindow(shell.pid, kLoadedMachine);
   ASSERT_TRUE(window) << "no window";
   EXPECT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackAnswered, kProbeFailed}, kLoadedMachine),
@@ -197,9 +203,9 @@ TEST_F(ShellTest, RefusesWhatAHostilePageTries) {
 // After its web process is killed the page comes back and answers; a web process that keeps
 // dying ends the shell with 101.
 TEST_F(ShellTest, LoadsThePageAgainWhenItsWebProcessDies) {
-  const CountingServer foreign(kForeignPort);  // the page tries to reach it on every load
+  const CountingServer foreign;  // the page tries to reach it on every load
   const fs::path errors = home_ / "stderr.txt";
-  const Process shell = start(kAttackShell, {}, environment(), errors);
+  const Process shell = start(kAttackShell, {}, attackEnvironment(foreign), errors);
   const auto window = screen_.waitForWindow(shell.pid, kLoadedMachine);
   ASSERT_TRUE(window) << "no window";
   ASSERT_EQ(screen_.waitForPixel(*window, 5, 5, {kAttackAnswered, kProbeFailed}, kLoadedMachine),

@@ -100,18 +100,19 @@ std::vector<pid_t> childrenRunning(pid_t parent, std::string_view program) {
   return running;
 }
 
-CountingServer::CountingServer(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+CountingServer::CountingServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_port = 0;  // a free port, which the system picks
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int yes = 1;
-  setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  socklen_t length = sizeof address;
   if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(socket_, 16) != 0) {
+      listen(socket_, 16) != 0 ||
+      getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     if (socket_ >= 0) ::close(socket_);
-    throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+    throw std::runtime_error("the counting server cannot listen on 127.0.0.1");
   }
+  port_ = ntohs(address.sin_port);
   acceptor_ = std::thread([this] {
     for (;;) {
       const int client = accept(socket_, nullptr, nullptr);
@@ -134,11 +135,11 @@ void adoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
 void ensureDisplay(int argc, char** argv) {
   if (std::getenv("DISPLAY") != nullptr) return;
-  std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a")};
+  std::vector<char*> args{const_cast<char*>(VEVURU_OWN_DESKTOP)};
   args.insert(args.end(), argv, argv + argc);
   args.push_back(nullptr);
-  execvp("xvfb-run", args.data());
-  std::perror("xvfb-run");
+  execv(VEVURU_OWN_DESKTOP, args.data());
+  std::perror(VEVURU_OWN_DESKTOP);
   std::exit(1);
 }
 
@@ -155,7 +156,8 @@ std::optional<int> Process::waitForExit(std::chrono::milliseconds limit) const {
 
 Process start(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
               const std::map<std::string, std::string>& environment,
-              const std::optional<std::filesystem::path>& errorLog) {
+              const std::optional<std::filesystem::path>& errorLog,
+              const std::optional<std::filesystem::path>& outputLog) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string item(*entry);
@@ -173,10 +175,14 @@ Process start(const std::filesystem::path& executable, const std::vector<std::st
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (errorLog) {
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog->c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  }
+  const auto redirect = [&](int stream, const std::optional<std::filesystem::path>& file) {
+    if (file) {
+      posix_spawn_file_actions_addopen(&actions, stream, file->c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+  };
+  redirect(STDERR_FILENO, errorLog);
+  redirect(STDOUT_FILENO, outputLog);
   pid_t pid = 0;
   const int failed =
       posix_spawn(&pid, executable.c_str(), &actions, nullptr, argp.data(), envp.data());
@@ -218,7 +224,8 @@ int ignoreVanishedWindows(Display* display, XErrorEvent* error) {
 }  // namespace
 
 Desktop::Desktop() : display_(XOpenDisplay(nullptr)) {
-  if (display_ == nullptr) throw std::runtime_error("no X display (run the tests under xvfb-run)");
+  if (display_ == nullptr)
+    throw std::runtime_error("no X display (run the tests under run-on-own-desktop)");
   const XErrorHandler previous = XSetErrorHandler(&ignoreVanishedWindows);
   if (previous != &ignoreVanishedWindows) defaultErrorHandler = previous;
 }

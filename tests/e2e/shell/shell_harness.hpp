@@ -18,20 +18,26 @@ namespace vevuru::e2e::shell {
 
 using namespace std::chrono_literals;
 
+// How long what a test waits for (a window, a page with the book, a colour, an exit) may take at
+// most on a machine that builds and tests other things at the same time: a limit, not a
+// measurement, since the test goes on as soon as it is there.
+inline constexpr std::chrono::milliseconds kBusyMachine = 120s;
+
 // A started shell process; the test process is its subreaper, so a relaunched instance (whose
 // parent ends) becomes our child too and its exit code can be read.
 struct Process {
   pid_t pid = -1;
 
   // The exit code, or nothing when the process did not end within the time given.
-  std::optional<int> waitForExit(std::chrono::milliseconds limit = 60s) const;
+  std::optional<int> waitForExit(std::chrono::milliseconds limit = kBusyMachine) const;
 };
 
 // Starts an executable with arguments and extra environment variables (an empty value removes
-// the variable); its standard error goes to the file when one is given.
+// the variable); its standard error, and its standard output, go to the files when given.
 Process start(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
               const std::map<std::string, std::string>& environment,
-              const std::optional<std::filesystem::path>& errorLog = std::nullopt);
+              const std::optional<std::filesystem::path>& errorLog = std::nullopt,
+              const std::optional<std::filesystem::path>& outputLog = std::nullopt);
 
 // The running children of a process whose program file has the given name.
 std::vector<pid_t> childrenRunning(pid_t parent, std::string_view program);
@@ -42,19 +48,22 @@ bool pollUntil(std::chrono::milliseconds limit, const std::function<bool()>& che
 // The lines of a text file.
 std::vector<std::string> lines(const std::filesystem::path& file);
 
-// A plain HTTP server on 127.0.0.1 that answers every request with an empty page and counts
-// the connections made to it.
+// A plain HTTP server on a free port of 127.0.0.1 that answers every request with an empty page
+// and counts the connections made to it.
 class CountingServer {
  public:
-  explicit CountingServer(int port);  // throws when the port cannot be bound
+  CountingServer();  // throws when no port can be bound
   ~CountingServer();
   CountingServer(const CountingServer&) = delete;
   CountingServer& operator=(const CountingServer&) = delete;
 
   int connections() const { return connections_; }
+  // Where it listens, http://127.0.0.1:PORT.
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
  private:
   int socket_;
+  int port_ = 0;
   std::atomic<int> connections_ = 0;
   std::thread acceptor_;
 };
@@ -62,13 +71,14 @@ class CountingServer {
 // Becomes the subreaper of every process started from here on (call once per test process).
 void adoptOrphans();
 
-// For a benchmark started without a display: runs the program again, with its arguments, under
-// xvfb-run (a virtual display of its own). Returns only when a display is set.
+// For a benchmark started without a display: runs the program again, with its arguments, on a
+// desktop of its own (run-on-own-desktop: a virtual display, a D-Bus session and a home). Returns
+// only when a display is set.
 void ensureDisplay(int argc, char** argv);
 
 // A child of ours other than the given one whose executable is the given file; waits for it.
 std::optional<Process> waitForOtherChild(pid_t known, const std::filesystem::path& executable,
-                                         std::chrono::milliseconds limit = 30s);
+                                         std::chrono::milliseconds limit = kBusyMachine);
 
 // The command line of a running process, its program name first.
 std::vector<std::string> commandLine(pid_t pid);
@@ -93,7 +103,8 @@ class Desktop {
   Desktop& operator=(const Desktop&) = delete;
 
   // The mapped top-level window of a process, once it has one.
-  std::optional<Window> waitForWindow(pid_t pid, std::chrono::milliseconds limit = 30s) const;
+  std::optional<Window> waitForWindow(pid_t pid,
+                                      std::chrono::milliseconds limit = kBusyMachine) const;
   // Whether the process maps a window within the time given.
   bool showsWindow(pid_t pid, std::chrono::milliseconds limit) const;
 
@@ -107,10 +118,10 @@ class Desktop {
   std::vector<Rgb> pixels(Window window, int x, int y, int width, int height) const;
   // Waits until the pixel shows one of the colours; returns the last colour seen.
   Rgb waitForPixel(Window window, int x, int y, const std::vector<Rgb>& wanted,
-                   std::chrono::milliseconds limit = 30s) const;
+                   std::chrono::milliseconds limit = kBusyMachine) const;
   // Waits until the pixel's colour satisfies the check; false when it never did.
   bool waitForPixelWhere(Window window, int x, int y, const std::function<bool(Rgb)>& check,
-                         std::chrono::milliseconds limit = 30s) const;
+                         std::chrono::milliseconds limit = kBusyMachine) const;
   // Starts counting the top-level windows that get mapped; mapsSinceWatch() reads the count.
   void watchMaps();
   int mapsSinceWatch() const;

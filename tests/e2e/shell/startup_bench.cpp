@@ -1,7 +1,7 @@
 // Start-up to the page's first paint: from starting the shell until its window shows a pixel
 // of the page's own background, on a virtual display. Prints the median of several runs.
 //
-//   shell_startup_bench [runs]     (starts itself under xvfb-run when no display is set)
+//   shell_startup_bench [runs]     (starts itself on a desktop of its own when no display is set)
 
 #include <unistd.h>
 

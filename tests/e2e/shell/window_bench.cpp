@@ -5,7 +5,7 @@
 // The ratios are what to read: both pages share one machine at one time. Below them, where each
 // page's time went: its own steps and paints, and the shell's start up to the navigation.
 //
-//   shell_window_bench [runs]     (starts itself under xvfb-run when no display is set)
+//   shell_window_bench [runs]     (starts itself on a desktop of its own when no display is set)
 
 #include <unistd.h>
 
