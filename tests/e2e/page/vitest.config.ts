@@ -13,5 +13,8 @@ export default defineConfig({
     include: ['tests/e2e/page/**/*.e2e.ts'],
     testTimeout: 60_000,
     hookTimeout: 120_000,
+    // A polled state comes after timers, animations and answers, which a busy machine can hold
+    // back well past a second.
+    expect: { poll: { timeout: 10_000 } },
   },
 })
