@@ -106,7 +106,8 @@ describe('the account screens against our account service', { timeout: 120_000 }
 
       await signIn(page, email, 'magician of riga')
       await accountMenuButton(page, 'Tal').waitFor()
-      expect(await dialog(page).count()).toBe(0)
+      // The page shows the user first and closes the dialog once the session is stored.
+      await expect.poll(() => dialog(page).count()).toBe(0)
       expect(problems).toEqual([])
     })
   })
@@ -142,7 +143,7 @@ describe('the account screens against our account service', { timeout: 120_000 }
       await openProfile(page, 'Anna')
       const group = dialog(page).getByRole('listitem').filter({ hasText: 'Ruy Lopez' }).first()
       await group.getByText('1 variation', { exact: true }).waitFor()
-      expect(await button(group, 'Toggle Ruy Lopez favourite').innerText()).toBe('☆')
+      await expect.poll(() => button(group, 'Toggle Ruy Lopez favourite').innerText()).toBe('☆')
       expect(problems).toEqual([])
     })
   })
@@ -168,8 +169,8 @@ describe('the account screens against our account service', { timeout: 120_000 }
       const groups = profile.getByRole('list').first().locator('> li')
       await expect.poll(() => groups.count()).toBe(2)
       // Starred with its first variation, the opening took that variation's ECO code.
-      expect(await lines(groups.nth(0))).toEqual(['›', 'C65', 'Ruy Lopez', '2 variations', '★'])
-      expect(await lines(groups.nth(1))).toEqual(['B20', 'Sicilian Defense', '★'])
+      await expect.poll(() => lines(groups.nth(0))).toEqual(['›', 'C65', 'Ruy Lopez', '2 variations', '★'])
+      await expect.poll(() => lines(groups.nth(1))).toEqual(['B20', 'Sicilian Defense', '★'])
       await button(groups.nth(0), 'Expand').click()
       const variations = groups.nth(0).locator('li[role="button"]')
       await expect.poll(() => variations.count()).toBe(2)
@@ -251,7 +252,7 @@ describe('the account screens against our account service', { timeout: 120_000 }
       await pieceOn(page, 'e2').waitFor()
       await openProfile(page, 'Dmitri')
       const row = dialog(page).getByRole('listitem').filter({ hasText: 'Open game' })
-      expect(await lines(row)).toEqual(['Open game', 'both · 2 moves', 'Load', '🗑'])
+      await expect.poll(() => lines(row)).toEqual(['Open game', 'both · 2 moves', 'Load', '🗑'])
       await button(row, 'Load').click()
       await dialog(page).waitFor({ state: 'detached' })
       await expect.poll(() => playedMoves(page)).toEqual(['1. e4 e5'])

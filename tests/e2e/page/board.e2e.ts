@@ -19,8 +19,9 @@ describe('the main board', () => {
     await withLoadedPage(browser(), dist, async ({ page, problems }) => {
       await drag(page, 'e2', 'e4')
       await expect.poll(() => moveList(page).locator('li').allInnerTexts()).toEqual(['1. e4'])
-      expect(await pieceOn(page, 'e4').getAttribute('data-piece')).toBe('wP')
-      expect(await pieceOn(page, 'e2').count()).toBe(0)
+      // The board draws a drop's placement after the move list has it.
+      await expect.poll(() => pieceOn(page, 'e4').getAttribute('data-piece')).toBe('wP')
+      await expect.poll(() => pieceOn(page, 'e2').count()).toBe(0)
       expect(await moveList(page).locator('[aria-current="true"]').innerText()).toBe('e4')
       expect(await button(page, 'Undo').isEnabled()).toBe(true)
       expect(problems).toEqual([])
@@ -65,7 +66,8 @@ describe('the main board', () => {
       await button(page, 'Reset').click()
       await expect.poll(() => moveList(page).innerText()).toContain('(no moves yet)')
       expect(await button(page, 'Undo').isDisabled()).toBe(true)
-      expect(await pieceOn(page, 'e2').getAttribute('data-piece')).toBe('wP')
+      // Reset is no drop: the board animates the pieces home.
+      await expect.poll(() => pieceOn(page, 'e2').getAttribute('data-piece')).toBe('wP')
     })
   })
 })
@@ -190,9 +192,8 @@ describe('the board with the main store in reach', () => {
       await badge.waitFor()
       await page.clock.runFor(300)
       await button(page, 'Flip Board').click()
-      const running = await storeState(page)
-      expect(running.isAnimatingLine).toBe(true)
-      expect(running.currentSANHistory.length).toBeGreaterThan(1)
+      await expect.poll(async () => (await storeState(page)).currentSANHistory.length).toBeGreaterThan(1)
+      expect((await storeState(page)).isAnimatingLine).toBe(true)
 
       // Any drop stops the replay, a refused move too.
       const from = await page

@@ -109,7 +109,8 @@ describe('the error boundary', () => {
       )
       expect(await screen.locator('pre').textContent()).toBe('The dialog could not be drawn.')
       expect(await page.getByText('The board').count()).toBe(0)
-      expect(problems).toHaveLength(1)
+      // The console message reaches the test on its own way, not with the screen.
+      await expect.poll(() => problems).toHaveLength(1)
       expect(problems[0]).toMatch(/^console: Render error caught by ErrorBoundary: /)
 
       const reloaded = page.waitForEvent('load')

@@ -145,9 +145,13 @@ test('Match Mode: a puzzle answered right shows the streak, and the best streak 
     await button(dialog(page), 'Fast').click()
     await dialog(page).getByText('Which variation was played?').waitFor()
     await page.screenshot({ path: path.join(artifacts, 'match.png') })
-    const shown = await placement(page)
-    const played = finals.find((final) => JSON.stringify(placementOfFen(final.epd)) === JSON.stringify(shown))!
-    await button(dialog(page), played.label).click()
+    // The board writes the last move's placement only once that move's animation has ended.
+    const playedLabel = async () => {
+      const shown = JSON.stringify(await placement(page))
+      return finals.find((final) => JSON.stringify(placementOfFen(final.epd)) === shown)?.label
+    }
+    await expect.poll(playedLabel).toBeDefined()
+    await button(dialog(page), (await playedLabel())!).click()
     await text(dialog(page), 'Correct!').waitFor()
     expect(await dialog(page).getByText(/^Streak:/).innerText()).toBe('Streak: 1  ·  Best: 1')
     expect(await page.evaluate(() => localStorage.getItem('diduvirazir.practice.match.bestStreak'))).toBe('1')

@@ -185,15 +185,14 @@ describe('the updates button', () => {
       await emit(page, channel, [{ index: 0, message: { event: 'Started', data: { contentLength: 2_000_000 } } }])
       await caption(page).waitFor()
       expect(await caption(page).innerText()).toBe('0% — the app will restart automatically when finished.')
-      const seen: string[] = []
-      for (let i = 1; i <= 7; i += 1) {
-        const chunkLength = i === 7 ? 200_000 : 300_000
-        await emit(page, channel, [{ index: i, message: { event: 'Progress', data: { chunkLength } } }])
-        seen.push(await page.getByRole('progressbar').getAttribute('aria-valuenow') ?? '')
+      // A channel message arrives outside any user event, so the page may draw it a task later.
+      for (const [i, shown] of ['15', '30', '45', '60', '75', '90', '100'].entries()) {
+        const chunkLength = i === 6 ? 200_000 : 300_000
+        await emit(page, channel, [{ index: i + 1, message: { event: 'Progress', data: { chunkLength } } }])
+        await expect.poll(() => page.getByRole('progressbar').getAttribute('aria-valuenow')).toBe(shown)
       }
-      expect(seen).toEqual(['15', '30', '45', '60', '75', '90', '100'])
       await emit(page, channel, [{ index: 8, message: { event: 'Finished' } }, { index: 9, end: true }])
-      expect(await caption(page).innerText()).toBe('100% — the app will restart automatically when finished.')
+      await expect.poll(() => caption(page).innerText()).toBe('100% — the app will restart automatically when finished.')
 
       await answer(page, 'plugin:updater|download_and_install', null)
       await page.waitForFunction(() => (window as unknown as BridgeWindow).scriptedBridge.pending('plugin:process|restart'))

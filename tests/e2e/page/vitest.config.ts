@@ -11,7 +11,12 @@ export default defineConfig({
   test: {
     root: fileURLToPath(new URL('../../..', import.meta.url)),
     include: ['tests/e2e/page/**/*.e2e.ts'],
-    testTimeout: 60_000,
+    // A flow of page loads, drags and replays took up to a minute beside busy loops on every
+    // core; the limit catches a test that hangs, not a slow machine.
+    testTimeout: 180_000,
     hookTimeout: 120_000,
+    // A polled state comes after timers, animations and answers, which a busy machine can hold
+    // back well past a second.
+    expect: { poll: { timeout: 10_000 } },
   },
 })

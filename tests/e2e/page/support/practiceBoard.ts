@@ -1,4 +1,5 @@
 import type { Locator, Page } from 'playwright-core'
+import { dragBetween, settleDrop } from './board'
 
 /** The practice dialog's board. */
 export const practiceBoard = (page: Page): Locator => page.locator('#practice-board-board')
@@ -40,18 +41,13 @@ export function placementOfFen(fen: string): Record<string, string> {
   return pieces
 }
 
-/** Drags a piece of the practice board, in small steps as a hand would, and waits until it lands. */
+/**
+ * Drags a piece of the practice board from one square to another ("e2e4") and returns when the
+ * page takes clicks again, so that a click on the screen the drop brings is not swallowed.
+ */
 export async function dragOnPractice(page: Page, move: string): Promise<void> {
-  const centre = async (target: Locator) => {
-    const box = (await target.boundingBox())!
-    return { x: box.x + box.width / 2, y: box.y + box.height / 2 }
-  }
-  const start = await centre(practiceSquare(page, move.slice(0, 2)))
-  const end = await centre(practiceSquare(page, move.slice(2, 4)))
-  await page.mouse.move(start.x, start.y)
-  await page.mouse.down()
-  await page.mouse.move(end.x, end.y, { steps: 12 })
-  await page.mouse.up()
+  await dragBetween(page, practiceSquare(page, move.slice(0, 2)), practiceSquare(page, move.slice(2, 4)))
+  await settleDrop(page)
 }
 
 /** Waits until a square of the practice board holds that piece ("wP"). */
