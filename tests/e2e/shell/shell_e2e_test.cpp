@@ -7,10 +7,13 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "config/window_icon.hpp"
+#include "hands.hpp"
 #include "shell_harness.hpp"
 
 namespace vevuru::e2e::shell {
@@ -35,6 +38,114 @@ constexpr auto kLoadedMachine = 120s;
 constexpr Rgb kAttackAnswered{0, 255, 0};
 constexpr Rgb kAttackSecondLoad{0, 255, 255};
 constexpr Rgb kAttackLaterLoad{255, 255, 0};
+
+constexpr bool near(Rgb a, Rgb b, int tolerance) {
+  return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
+         std::abs(a.blue - b.blue) <= tolerance;
+}
+
+// The header's one white square: the "Show Overlay" check box while it is unchecked, drawn once
+// the book has loaded. Its middle, in the window.
+std::optional<std::pair<int, int>> uncheckedBox(const std::vector<Rgb>& header, int width) {
+  constexpr Rgb kWhite{255, 255, 255};
+  constexpr int kBoxSide = 6;  // wider than any stroke of the header's texts
+  for (int y = 0; y < static_cast<int>(header.size()) / width; ++y) {
+    for (int x = 0, run = 0; x < width; ++x) {
+      run = header[y * width + x] == kWhite ? run + 1 : 0;
+      if (run == kBoxSide) return std::pair{x - kBoxSide / 2, y + kBoxSide / 2};
+    }
+  }
+  return std::nullopt;
+}
+
+// A count badge of the book arrows as the window shows it, in window pixels: the rows of its ring
+// above and below its inside where it is tallest, and the rows its digits' ink covers (none when
+// inkTop > inkBottom).
+struct CountBadge {
+  int left = 0;
+  int columns = 0;
+  int top = 0;
+  int bottom = 0;
+  int inkTop = std::numeric_limits<int>::max();
+  int inkBottom = std::numeric_limits<int>::min();
+
+  double height() const { return bottom - top; }
+  double centre() const { return (top + bottom) / 2.0; }
+  double inkCentre() const { return (inkTop + inkBottom) / 2.0; }
+};
+
+// The badges of a screenshot, found by the colours the page draws them in: a ground of #0f172a
+// inside a ring of the arrow's colour (#22c55e or #f97316), the count in #e2e8f0 on the ground,
+// all at 95 % over the board. In each column, a pixel of the ground and the nearest ring pixels
+// above and below it give a cut through a ring's inside; the cuts of neighbouring columns through
+// one ring make a badge. Only badges seen whole are given: where one badge covers part of
+// another, it leaves slivers of that one, lower than a whole badge.
+std::vector<CountBadge> countBadges(const std::vector<Rgb>& screen, int width) {
+  constexpr Rgb kGround{0x0f, 0x17, 0x2a};
+  constexpr Rgb kDigits{0xe2, 0xe8, 0xf0};
+  constexpr Rgb kRings[] = {{0x22, 0xc5, 0x5e}, {0xf9, 0x73, 0x16}};
+  constexpr int kTallest = 120;  // far more than a badge on the window's board
+  constexpr int kNarrowest = 5;  // fewer columns are a badge's edge or an arrow's
+  const int height = static_cast<int>(screen.size()) / width;
+  const auto at = [&](int x, int y) { return screen[y * width + x]; };
+  const auto ring = [&](int x, int y) {
+    for (int i = 0; i < 2; ++i) {
+      if (near(at(x, y), kRings[i], 40)) return i;
+    }
+    return -1;
+  };
+  // Lighter than halfway from the ground to the digits' colour.
+  const auto ink = [&](int x, int y) {
+    const Rgb c = at(x, y);
+    return 2 * (c.red + c.green + c.blue) >
+           kGround.red + kGround.green + kGround.blue + kDigits.red + kDigits.green + kDigits.blue;
+  };
+
+  struct Cut {
+    int x, top, bottom, colour;
+  };
+  std::vector<std::pair<Cut, CountBadge>> seen;  // each badge with its last cut
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
+      if (!near(at(x, y), kGround, 16)) continue;
+      int top = y;
+      while (top > 0 && y - top < kTallest && ring(x, top) < 0) --top;
+      int bottom = y;
+      while (bottom < height - 1 && bottom - y < kTallest && ring(x, bottom) < 0) ++bottom;
+      y = bottom;
+      const Cut cut{x, top, bottom, ring(x, top)};
+      if (cut.colour < 0 || ring(x, bottom) != cut.colour) continue;
+      // A ring's inside changes little from one column to the next.
+      auto same = std::find_if(seen.begin(), seen.end(), [&](const auto& badge) {
+        const Cut& last = badge.first;
+        return last.x == x - 1 && last.colour == cut.colour && std::abs(last.top - top) <= 2 &&
+               std::abs(last.bottom - bottom) <= 2;
+      });
+      if (same == seen.end()) same = seen.insert(seen.end(), {cut, CountBadge{.left = x}});
+      same->first = cut;
+      CountBadge& badge = same->second;
+      ++badge.columns;
+      if (bottom - top > badge.height()) {
+        badge.top = top;
+        badge.bottom = bottom;
+      }
+      for (int row = top + 1; row < bottom; ++row) {
+        if (!ink(x, row)) continue;
+        badge.inkTop = std::min(badge.inkTop, row);
+        badge.inkBottom = std::max(badge.inkBottom, row);
+      }
+    }
+  }
+  double tallest = 0;
+  for (const auto& [cut, badge] : seen) {
+    if (badge.columns >= kNarrowest) tallest = std::max(tallest, badge.height());
+  }
+  std::vector<CountBadge> whole;
+  for (const auto& [cut, badge] : seen) {
+    if (badge.columns >= kNarrowest && badge.height() >= 0.9 * tallest) whole.push_back(badge);
+  }
+  return whole;
+}
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -144,6 +255,44 @@ TEST_F(ShellTest, DrawsThePagesEmojiWithAColourFont) {
   EXPECT_GT(count(1, true), kDrawnInColour) << "🗑 is not drawn by a colour font";
   EXPECT_GT(count(2, false), 0) << "no missing-glyph box in the text's red";
   EXPECT_EQ(count(2, true), 0) << "a missing glyph shows colours of its own";
+
+  screen_.close(*window);
+  EXPECT_EQ(shell.waitForExit(), 0);
+}
+
+// The count badges of the book arrows, with "Show Overlay" switched on by a click at the start:
+// the digits of each, two to four of them, stand in its middle (their ink's vertical centre within
+// a tenth of the badge's height of its centre), not against the top of its ring.
+TEST_F(ShellTest, CentresTheCountOnEveryBookArrowBadge) {
+  // The start position's book moves with more than one line behind them.
+  constexpr std::size_t kBadgesAtStart = 7;
+  constexpr int kHeaderHeight = 64;
+  const Process shell = start(kShell, {}, environment());
+  const auto window = screen_.waitForWindow(shell.pid, kLoadedMachine);
+  ASSERT_TRUE(window) << "no window";
+  const auto [width, height] = screen_.size(*window);
+
+  std::optional<std::pair<int, int>> box;
+  ASSERT_TRUE(pollUntil(kLoadedMachine, [&] {
+    box = uncheckedBox(screen_.pixels(*window, 0, 0, width, kHeaderHeight), width);
+    return box.has_value();
+  })) << "no \"Show Overlay\" check box in the header";
+  Hands hands;
+  hands.click(*window, box->first, box->second);
+
+  std::vector<CountBadge> badges;
+  pollUntil(30s, [&] {
+    badges = countBadges(screen_.pixels(*window, 0, 0, width, height), width);
+    return badges.size() >= kBadgesAtStart;
+  });
+  EXPECT_EQ(badges.size(), kBadgesAtStart);
+  for (const CountBadge& badge : badges) {
+    SCOPED_TRACE("the badge at " + std::to_string(badge.left) + "," + std::to_string(badge.top));
+    ASSERT_LE(badge.inkTop, badge.inkBottom) << "no digits";
+    EXPECT_LE(std::abs(badge.inkCentre() - badge.centre()), badge.height() / 10)
+        << "digits in rows " << badge.inkTop << " to " << badge.inkBottom << ", the ring in rows "
+        << badge.top << " and " << badge.bottom;
+  }
 
   screen_.close(*window);
   EXPECT_EQ(shell.waitForExit(), 0);
