@@ -44,15 +44,25 @@ constexpr bool near(Rgb a, Rgb b, int tolerance) {
          std::abs(a.blue - b.blue) <= tolerance;
 }
 
-// The header's one white square: the "Show Overlay" check box while it is unchecked, drawn once
-// the book has loaded. Its middle, in the window.
-std::optional<std::pair<int, int>> uncheckedBox(const std::vector<Rgb>& header, int width) {
+// The "Show Overlay" check box of a screenshot while it is unchecked: the one white square in the
+// explorer's header, at the top of the window's right half, drawn once the book has loaded. Its
+// middle.
+std::optional<std::pair<int, int>> uncheckedBox(const std::vector<Rgb>& screen, int width) {
   constexpr Rgb kWhite{255, 255, 255};
-  constexpr int kBoxSide = 6;  // wider than any stroke of the header's texts
-  for (int y = 0; y < static_cast<int>(header.size()) / width; ++y) {
-    for (int x = 0, run = 0; x < width; ++x) {
-      run = header[y * width + x] == kWhite ? run + 1 : 0;
-      if (run == kBoxSide) return std::pair{x - kBoxSide / 2, y + kBoxSide / 2};
+  constexpr int kSide = 6;  // more than any stroke of the header's texts
+  constexpr int kHeaderRows = 64;
+  const int rows = std::min(kHeaderRows, static_cast<int>(screen.size()) / width);
+  const auto white = [&](int left, int top) {
+    for (int y = top; y < top + kSide; ++y) {
+      for (int x = left; x < left + kSide; ++x) {
+        if (screen[y * width + x] != kWhite) return false;
+      }
+    }
+    return true;
+  };
+  for (int y = 0; y + kSide <= rows; ++y) {
+    for (int x = width / 2; x + kSide <= width; ++x) {
+      if (white(x, y)) return std::pair{x + kSide / 2, y + kSide / 2};
     }
   }
   return std::nullopt;
@@ -266,24 +276,25 @@ TEST_F(ShellTest, DrawsThePagesEmojiWithAColourFont) {
 TEST_F(ShellTest, CentresTheCountOnEveryBookArrowBadge) {
   // The start position's book moves with more than one line behind them.
   constexpr std::size_t kBadgesAtStart = 7;
-  constexpr int kHeaderHeight = 64;
   const Process shell = start(kShell, {}, environment());
   const auto window = screen_.waitForWindow(shell.pid, kLoadedMachine);
   ASSERT_TRUE(window) << "no window";
   const auto [width, height] = screen_.size(*window);
 
-  std::optional<std::pair<int, int>> box;
-  ASSERT_TRUE(pollUntil(kLoadedMachine, [&] {
-    box = uncheckedBox(screen_.pixels(*window, 0, 0, width, kHeaderHeight), width);
-    return box.has_value();
-  })) << "no \"Show Overlay\" check box in the header";
+  // The box is clicked once it shows unchecked, and again whenever it shows unchecked anew after
+  // the window showed it otherwise: on a very busy machine the web view has been seen to load the
+  // page a second time, without a click, soon after the first load had shown.
   Hands hands;
-  hands.click(*window, box->first, box->second);
-
+  bool clicked = false;  // the unchecked box on show has been clicked
   std::vector<CountBadge> badges;
-  pollUntil(30s, [&] {
-    badges = countBadges(screen_.pixels(*window, 0, 0, width, height), width);
-    return badges.size() >= kBadgesAtStart;
+  pollUntil(kLoadedMachine, [&] {
+    const auto shot = screen_.pixels(*window, 0, 0, width, height);
+    badges = countBadges(shot, width);
+    if (badges.size() >= kBadgesAtStart) return true;
+    const auto box = uncheckedBox(shot, width);
+    if (box && !clicked) hands.click(*window, box->first, box->second);
+    clicked = box.has_value();
+    return false;
   });
   EXPECT_EQ(badges.size(), kBadgesAtStart);
   for (const CountBadge& badge : badges) {
