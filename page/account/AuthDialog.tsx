@@ -1,7 +1,7 @@
 import { useEffect, type ComponentType } from 'react'
+import { CloseButton, ModalFrame } from '../ui'
 import { useAuthStore, type AuthModalMode } from './authStore'
 import { CreateAccountForm, ForgotPasswordForm, ResetPasswordForm, SignInForm } from './authForms'
-import { Backdrop } from './look'
 
 const formOfMode: Record<AuthModalMode, ComponentType> = {
   login: SignInForm,
@@ -29,19 +29,10 @@ export function AuthDialog() {
   if (mode === null) return null
   const Form = formOfMode[mode]
   return (
-    <Backdrop onClose={closeAuthModal}>
-      <div role="dialog" aria-modal="true" className="relative w-full max-w-sm rounded-xl border border-slate-700 bg-slate-900 p-6 shadow-2xl">
-        <button
-          type="button"
-          aria-label="Close"
-          onClick={closeAuthModal}
-          className="absolute top-3 right-3 flex h-7 w-7 items-center justify-center rounded-full text-slate-400 hover:bg-slate-800 hover:text-slate-100"
-        >
-          ×
-        </button>
-        {/* A new mode is a new form: its typed values and flags start empty. */}
-        <Form key={mode} />
-      </div>
-    </Backdrop>
+    <ModalFrame onBackdropClick={closeAuthModal} panelClassName="relative max-w-sm p-6">
+      <CloseButton look="corner" label="Close" onClick={closeAuthModal} />
+      {/* A new mode is a new form: its typed values and flags start empty. */}
+      <Form key={mode} />
+    </ModalFrame>
   )
 }

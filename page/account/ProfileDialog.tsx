@@ -1,7 +1,7 @@
 // The signed-in user's profile: picture, name and plan, favourites, custom openings.
 import { useState } from 'react'
+import { CloseButton, ModalFrame } from '../ui'
 import { useAuthStore } from './authStore'
-import { Backdrop } from './look'
 import { ProfileCustomOpenings } from './ProfileCustomOpenings'
 import { ProfileFavorites } from './ProfileFavorites'
 import { ProfileUser } from './ProfileUser'
@@ -16,35 +16,26 @@ export function ProfileDialog() {
 
   if (!shown) return null
   return (
-    <Backdrop onClose={closeProfile} align="top">
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="profile-title"
-        className="flex w-full max-w-2xl flex-col gap-6 rounded-xl border border-slate-700 bg-slate-900 p-6 shadow-2xl"
-      >
-        <div className="flex items-center justify-between">
-          <h2 id="profile-title" className="text-xl font-bold text-slate-50">
-            Your profile
-          </h2>
-          <button
-            type="button"
-            aria-label="Close profile"
-            onClick={closeProfile}
-            className="flex h-8 w-8 items-center justify-center rounded-full text-slate-400 hover:bg-slate-800 hover:text-slate-100"
-          >
-            ✕
-          </button>
-        </div>
-        <ProfileUser
-          editing={editing}
-          onEditingChange={setEditing}
-          pictureMessage={pictureMessage}
-          onPictureMessageChange={setPictureMessage}
-        />
-        <ProfileFavorites expanded={expanded} onExpandedChange={setExpanded} />
-        <ProfileCustomOpenings />
+    <ModalFrame
+      onBackdropClick={closeProfile}
+      placement="top"
+      labelledBy="profile-title"
+      panelClassName="flex max-w-2xl flex-col gap-6 p-6"
+    >
+      <div className="flex items-center justify-between">
+        <h2 id="profile-title" className="text-xl font-bold text-slate-50">
+          Your profile
+        </h2>
+        <CloseButton look="header" label="Close profile" onClick={closeProfile} />
       </div>
-    </Backdrop>
+      <ProfileUser
+        editing={editing}
+        onEditingChange={setEditing}
+        pictureMessage={pictureMessage}
+        onPictureMessageChange={setPictureMessage}
+      />
+      <ProfileFavorites expanded={expanded} onExpandedChange={setExpanded} />
+      <ProfileCustomOpenings />
+    </ModalFrame>
   )
 }

@@ -1,31 +1,8 @@
-// The account screens' shared look: the dimmed backdrop, the picture or initial of a user, the plan badge.
+// The account screens' shared look: the picture or initial of a user, the plan badge, the ECO chip,
+// the text buttons and the profile's sections.
 import type { ReactNode } from 'react'
 import { EcoBadge } from '../ui'
 import type { User } from './records'
-
-/** A full-window dimmed layer above everything; a click on the layer itself (not its card) closes. */
-export function Backdrop({
-  onClose,
-  align = 'center',
-  children,
-}: {
-  onClose: () => void
-  /** "top": the card sits near the top and the layer scrolls when the card is taller than the window. */
-  align?: 'center' | 'top'
-  children: ReactNode
-}) {
-  const placement = align === 'center' ? 'items-center' : 'items-start overflow-y-auto py-10'
-  return (
-    <div
-      className={`fixed inset-0 z-50 flex justify-center bg-slate-950/70 px-4 ${placement}`}
-      onClick={(event) => {
-        if (event.target === event.currentTarget) onClose()
-      }}
-    >
-      {children}
-    </div>
-  )
-}
 
 /** The first character of the name in upper case, or "?" for an empty name. */
 export function avatarInitial(displayName: string): string {

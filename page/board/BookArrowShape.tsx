@@ -1,6 +1,7 @@
 import {
   arrowGeometry,
   arrowShaftWidth,
+  badgeBaselineDrop,
   badgeOutlineWidth,
   badgeRadius,
   badgeTextSize,
@@ -49,9 +50,8 @@ export function BookArrowShape({ arrow, orientation }: { arrow: BookArrow; orien
           />
           <text
             x={badge.x}
-            y={badge.y}
+            y={badge.y + badgeBaselineDrop}
             textAnchor="middle"
-            dominantBaseline="central"
             fontSize={badgeTextSize}
             fontWeight={700}
             className="tabular-nums"

@@ -16,6 +16,11 @@ const badgeDigitWidth = 0.7 * badgeTextSize
 // How far a long count's pill reaches past its text at either end, so that the round ends clear
 // the digits and two four-digit pills on neighbouring files stay apart.
 const badgePillInset = 0.055
+// Digits stand on the baseline and reach about 0.72 em above it in those faces, so a baseline
+// this far below the badge's centre centres them. A shift of the baseline, rather than a baseline
+// keyword, because the web views place a keyword's baseline differently (one draws the digits
+// against the top of the ring).
+export const badgeBaselineDrop = 0.36 * badgeTextSize
 
 export interface Point {
   readonly x: number

@@ -1,4 +1,5 @@
 import { useState } from 'react'
+import { CloseButton, ModalFrame } from '../ui'
 import { BlindMode } from './BlindMode'
 import { ChallengeMode } from './ChallengeMode'
 import { MatchMode } from './MatchMode'
@@ -20,31 +21,20 @@ export function PracticeDialog() {
     closePractice()
   }
   return (
-    <div
-      role="dialog"
-      aria-modal="true"
-      aria-labelledby="practice-heading"
-      className="fixed inset-0 z-50 flex items-center justify-center bg-slate-950/70 p-4"
+    <ModalFrame
+      labelledBy="practice-heading"
+      panelClassName="flex h-[88vh] max-h-[920px] max-w-[42rem] flex-col overflow-hidden text-slate-200"
     >
-      <div className="flex h-[88vh] max-h-[920px] w-full max-w-[42rem] flex-col overflow-hidden rounded-xl border border-slate-700 bg-slate-900 text-slate-200 shadow-2xl">
-        <div className="flex items-center justify-between border-b border-slate-800 px-4 py-3">
-          <h2 id="practice-heading" className="text-lg font-bold text-slate-100">
-            Practice
-          </h2>
-          <button
-            type="button"
-            aria-label="Close practice"
-            onClick={close}
-            className="text-slate-400 hover:text-slate-200"
-          >
-            ✕
-          </button>
-        </div>
-        <div className="min-h-0 flex-1 overflow-hidden">
-          {mode === null ? <ModeList onChoose={setMode} /> : <ModeScreen mode={mode} onExit={exit} />}
-        </div>
+      <div className="flex items-center justify-between border-b border-slate-800 px-4 py-3">
+        <h2 id="practice-heading" className="text-lg font-bold text-slate-100">
+          Practice
+        </h2>
+        <CloseButton look="plain" label="Close practice" onClick={close} />
       </div>
-    </div>
+      <div className="min-h-0 flex-1 overflow-hidden">
+        {mode === null ? <ModeList onChoose={setMode} /> : <ModeScreen mode={mode} onExit={exit} />}
+      </div>
+    </ModalFrame>
   )
 }
 

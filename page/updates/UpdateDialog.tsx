@@ -1,3 +1,4 @@
+import { ModalFrame } from '../ui'
 import type { AvailableUpdate, UpdatePhase } from './types'
 
 export interface UpdateDialogProps {
@@ -110,25 +111,19 @@ function Buttons({ phase, onInstall, onClose, onRetry }: Pick<UpdateDialogProps,
 /** The updates dialog; it keeps no state of its own. */
 export function UpdateDialog({ phase, update, progress, error, onInstall, onClose, onRetry }: UpdateDialogProps) {
   return (
-    <div
-      className="fixed inset-0 z-50 flex items-center justify-center bg-black/60 p-4"
-      onClick={phase === 'downloading' ? undefined : onClose}
+    <ModalFrame
+      look="prompt"
+      label={headings[phase]}
+      onBackdropClick={phase === 'downloading' ? undefined : onClose}
+      panelClassName="max-w-md p-5"
     >
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={headings[phase]}
-        className="w-full max-w-md rounded-lg border border-slate-700 bg-slate-900 p-5 shadow-lg"
-        onClick={(event) => event.stopPropagation()}
-      >
-        <h2 className="mb-3 text-base font-bold text-slate-100">{headings[phase]}</h2>
-        <div className="text-sm">
-          <Body phase={phase} update={update} progress={progress} error={error} />
-        </div>
-        <div className="mt-5 flex justify-end gap-2 empty:hidden">
-          <Buttons phase={phase} onInstall={onInstall} onClose={onClose} onRetry={onRetry} />
-        </div>
+      <h2 className="mb-3 text-base font-bold text-slate-100">{headings[phase]}</h2>
+      <div className="text-sm">
+        <Body phase={phase} update={update} progress={progress} error={error} />
       </div>
-    </div>
+      <div className="mt-5 flex justify-end gap-2 empty:hidden">
+        <Buttons phase={phase} onInstall={onInstall} onClose={onClose} onRetry={onRetry} />
+      </div>
+    </ModalFrame>
   )
 }

@@ -12,10 +12,9 @@
 #include "test_account_service.hpp"
 
 // The X headers last: their macros (None, Success, Status) clash with names in the ones above.
-#include <X11/XKBlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "hands.hpp"
 #include "session_keyring.hpp"
 #include "shell_harness.hpp"
 
@@ -33,49 +32,6 @@ constexpr const char* kPassword = "remember me 42";
 // Where the header's account control sits: its right end, in the middle of the header's first row.
 constexpr int kAccountButtonX = 1250;
 constexpr int kHeaderRowY = 31;
-
-// Pointer and keys on the virtual screen, as a user's.
-class Hands {
- public:
-  Hands() : display_(XOpenDisplay(nullptr)) {
-    if (display_ == nullptr) throw std::runtime_error("no X display");
-  }
-  ~Hands() { XCloseDisplay(display_); }
-  Hands(const Hands&) = delete;
-  Hands& operator=(const Hands&) = delete;
-
-  void click(Window window, int x, int y) {
-    int rootX = 0;
-    int rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-    // No window manager gives the window the keyboard on a click; the hand does.
-    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-    XFlush(display_);
-  }
-
-  void type(const std::string& text) {
-    for (const char c : text) press(c == ' ' ? XK_space : static_cast<KeySym>(c));
-  }
-  void press(KeySym key) {
-    const KeyCode code = XKeysymToKeycode(display_, key);
-    const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != key;
-    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
-    if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
-    // In order: the web view hands the page each key once the page has handled the one before.
-    XFlush(display_);
-  }
-
- private:
-  Display* display_;
-};
 
 class AccountShellTest : public ::testing::Test {
  protected:

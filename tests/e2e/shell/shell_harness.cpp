@@ -215,10 +215,11 @@ namespace {
 XErrorHandler defaultErrorHandler = nullptr;
 
 // A window may go away between listing it and reading it (a shell that ends meanwhile); the
-// read then fails with BadWindow, which the callers take as "no such window". Any other error
-// ends the process, as by default.
+// read then fails with BadWindow, or BadDrawable for its pixels, which the callers take as "no
+// such window". Any other error ends the process, as by default.
 int ignoreVanishedWindows(Display* display, XErrorEvent* error) {
-  return error->error_code == BadWindow ? 0 : defaultErrorHandler(display, error);
+  const bool vanished = error->error_code == BadWindow || error->error_code == BadDrawable;
+  return vanished ? 0 : defaultErrorHandler(display, error);
 }
 
 }  // namespace
