@@ -16,10 +16,9 @@
 #include <thread>
 
 // The X headers last: their macros (None, Success, Status) clash with names in the ones above.
-#include <X11/XKBlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "hands.hpp"
 #include "session_keyring.hpp"
 #include "shell_harness.hpp"
 
@@ -43,50 +42,6 @@ constexpr int kAccountButtonX = 1250;
 constexpr int kHeaderRowY = 31;
 // How long the web view may take to load the book on a busy virtual screen.
 constexpr auto kBookLoad = std::chrono::milliseconds(120s);
-
-// Pointer and keys on the virtual screen, as a user's.
-class Hands {
- public:
-  Hands() : display_(XOpenDisplay(nullptr)) {
-    if (display_ == nullptr) throw std::runtime_error("no X display");
-  }
-  ~Hands() { XCloseDisplay(display_); }
-  Hands(const Hands&) = delete;
-  Hands& operator=(const Hands&) = delete;
-
-  void click(Window window, int x, int y) {
-    int rootX = 0;
-    int rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-    // No window manager gives the window the keyboard on a click; the hand does.
-    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-    XFlush(display_);
-  }
-
-  void type(const std::string& text) {
-    for (const char c : text) press(c == ' ' ? XK_space : static_cast<KeySym>(c));
-  }
-  void press(KeySym key) {
-    const KeyCode code = XKeysymToKeycode(display_, key);
-    const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != key;
-    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
-    if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
-    XFlush(display_);
-    // Key by key, as typed: the page handles each before the next arrives.
-    std::this_thread::sleep_for(20ms);
-  }
-
- private:
-  Display* display_;
-};
 
 // The account service, started on the address the trainer was built for, with its data in a
 // folder of its own; stopped at the end of the test.
