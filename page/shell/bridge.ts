@@ -1,7 +1,8 @@
 /** The bridge object that the desktop shell's script puts on every page it serves. */
 export interface ShellBridge {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>
-  transformCallback(fn: (payload: unknown) => void, once?: boolean): number
+  /** A callback that returns a promise tells the shell that it has its message only once that settles. */
+  transformCallback(fn: (payload: unknown) => unknown, once?: boolean): number
   unregisterCallback(id: number): void
 }
 

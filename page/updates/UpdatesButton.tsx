@@ -1,4 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react'
+import { flushSync } from 'react-dom'
+import { drawn } from './drawn'
 import { type DownloadEvent, nextProgress, noProgress } from './progress'
 import { failureText, invokeCommand, ProgressChannel, runningInShell } from './shellCommands'
 import type { AvailableUpdate, UpdatePhase } from './types'
@@ -56,7 +58,14 @@ export function UpdatesButton() {
     try {
       const channel = new ProgressChannel<DownloadEvent>((event) => {
         state = nextProgress(state, event)
-        setProgress(state.percent)
+        if (event.event !== 'Finished') {
+          setProgress(state.percent)
+          return
+        }
+        // The shell's answer, or the end of the application, waits for the page's word that it
+        // has this last event: the word comes once the window shows the full bar.
+        flushSync(() => setProgress(state.percent))
+        return drawn()
       })
       await invokeCommand('plugin:updater|download_and_install', { onEvent: channel.reference, rid: offered.rid })
       await invokeCommand('plugin:process|restart')

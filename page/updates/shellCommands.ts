@@ -26,7 +26,8 @@ type ChannelPayload = { index: number; message: unknown } | { index: number; end
 /**
  * Messages from the shell for one command. They are numbered from 0 and handed on strictly in
  * that order, early ones held back; the callback is released once every message before the end
- * marker has been handed on.
+ * marker has been handed on. A handler that returns a promise has its message, as far as the
+ * shell learns, once that settles.
  */
 export class ProgressChannel<T> {
   readonly id: number
@@ -34,7 +35,7 @@ export class ProgressChannel<T> {
   private end: number | undefined
   private readonly early = new Map<number, T>()
 
-  constructor(private readonly onMessage: (message: T) => void) {
+  constructor(private readonly onMessage: (message: T) => Promise<void> | void) {
     this.id = ipc().transformCallback((payload) => this.receive(payload as ChannelPayload))
   }
 
@@ -43,15 +44,18 @@ export class ProgressChannel<T> {
     return `__CHANNEL__:${this.id}`
   }
 
-  receive(payload: ChannelPayload): void {
+  /** Hands on what is now in order; settles once the handler is done with all of it. */
+  receive(payload: ChannelPayload): Promise<unknown> {
     if ('end' in payload) this.end = payload.index
     else this.early.set(payload.index, payload.message as T)
+    const handled: (Promise<void> | void)[] = []
     while (this.early.has(this.next)) {
       const message = this.early.get(this.next) as T
       this.early.delete(this.next)
       this.next += 1
-      this.onMessage(message)
+      handled.push(this.onMessage(message))
     }
     if (this.end !== undefined && this.next >= this.end) ipc().unregisterCallback(this.id)
+    return Promise.all(handled)
   }
 }

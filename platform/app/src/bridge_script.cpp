@@ -27,10 +27,12 @@ constexpr std::string_view kAfterTransport = R"js();
   };
 
   // Channel messages wait in the shell until the page asks for them; one request is kept
-  // pending while any callback is registered. Each request also tells the shell that the batch
-  // before it has been handed on, so one follows every batch, the last included: the shell may
-  // wait for that before it ends the process. A failed request is reported and the next one
-  // goes out: the page's channels must not go quiet because one answer went astray.
+  // pending while any callback is registered. Each request also tells the shell that the page
+  // has the batch before it, so one follows every batch, the last included: the shell may wait
+  // for that before it answers or ends the process. A callback that returns a promise has its
+  // message once that settles (for example once the window shows it). A failed request is
+  // reported and the next one goes out: the page's channels must not go quiet because one
+  // answer went astray.
   let pumping = false;
   const pump = async () => {
     if (pumping) return;
@@ -45,12 +47,15 @@ constexpr std::string_view kAfterTransport = R"js();
       }
       if (!Array.isArray(batch)) batch = [];
       handedOn = batch.length > 0;
+      const handling = [];
       for (const { id, payload } of batch) {
         const entry = callbacks.get(id);
         if (!entry) continue;
         if (entry.once) callbacks.delete(id);
-        try { entry.fn(payload); } catch (error) { console.error(error); }
+        try { handling.push(entry.fn(payload)); } catch (error) { console.error(error); }
       }
+      for (const outcome of await Promise.allSettled(handling))
+        if (outcome.status === 'rejected') console.error(outcome.reason);
     }
     pumping = false;
   };

@@ -40,7 +40,10 @@ bool GtkRuntime::post(Task task) {
   tasks_.push_back(std::move(task));
   if (!wakeScheduled_) {
     wakeScheduled_ = true;
-    g_idle_add(&GtkRuntime::drain, this);  // wakes the main context from any thread
+    // Wakes the main context from any thread. At the default priority, not the idle one: the
+    // page's answers must not wait behind the window's frames, which a busy machine or an
+    // animation keeps coming.
+    g_idle_add_full(G_PRIORITY_DEFAULT, &GtkRuntime::drain, this, nullptr);
   }
   return true;
 }
@@ -66,15 +69,40 @@ void GtkRuntime::exit(int code) {
   if (quitting_) return;
   quitting_ = true;
   exitCode_ = code;
+  // The windows paint what their web views hold before the loop ends, so that the page's last
+  // frame is what stays on screen until the process is gone (an install ends it just after the
+  // page's last frame). A window whose paint does not come holds the end back no longer than this.
+  constexpr guint kLastPaintLimitMs = 1000;
+  for (const auto& window : windows_) {
+    if (window->afterNextPaint([this] {
+          if (--unpainted_ == 0) quit();
+        }))
+      ++unpainted_;
+  }
+  if (unpainted_ == 0) return quit();
+  lastPaintLimit_ = g_timeout_add(kLastPaintLimitMs, &GtkRuntime::onLastPaintLimit, this);
+}
+
+int GtkRuntime::onLastPaintLimit(void* self) {
+  auto& runtime = *static_cast<GtkRuntime*>(self);
+  runtime.lastPaintLimit_ = 0;
+  runtime.quit();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkRuntime::quit() {
+  if (loopQuit_) return;
+  loopQuit_ = true;
+  if (lastPaintLimit_ != 0) g_source_remove(lastPaintLimit_);
+  lastPaintLimit_ = 0;
+  gdk_display_sync(gdk_display_get_default());  // the display has drawn what was painted
   gtk_main_quit();
 }
 
 void GtkRuntime::fail(std::exception_ptr failure) noexcept {
   if (!failure_) failure_ = failure;
-  if (!quitting_) {
-    quitting_ = true;
-    gtk_main_quit();
-  }
+  quitting_ = true;
+  quit();
 }
 
 void GtkRuntime::openWindow(const WindowSettings& settings, const WindowIcon& icon,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "chunked_bytes_stream.hpp"
 #include "platform/app/private_origin.hpp"
@@ -102,9 +103,35 @@ WebViewWindow::WebViewWindow(GtkRuntime& runtime, const WindowSettings& settings
 
 WebViewWindow::~WebViewWindow() {
   if (window_ != nullptr) {
+    takePaintCallback();
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
   }
+}
+
+bool WebViewWindow::afterNextPaint(std::function<void()> painted) {
+  GdkFrameClock* clock = window_ != nullptr && gtk_widget_get_mapped(window_)
+                             ? gtk_widget_get_frame_clock(window_)
+                             : nullptr;
+  if (clock == nullptr || paintHandler_ != 0) return false;
+  painted_ = std::move(painted);
+  paintClock_ = clock;
+  paintHandler_ =
+      g_signal_connect(clock, "after-paint", G_CALLBACK(&WebViewWindow::onAfterPaint), this);
+  gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+  return true;
+}
+
+void WebViewWindow::onAfterPaint(GdkFrameClock*, gpointer self) {
+  auto& window = *static_cast<WebViewWindow*>(self);
+  window.runtime_.guarded(window.takePaintCallback());
+}
+
+std::function<void()> WebViewWindow::takePaintCallback() {
+  if (paintHandler_ != 0) g_signal_handler_disconnect(paintClock_, paintHandler_);
+  paintHandler_ = 0;
+  paintClock_ = nullptr;
+  return std::exchange(painted_, nullptr);
 }
 
 void WebViewWindow::onSchemeRequest(WebKitURISchemeRequest* request, gpointer self) {
@@ -216,6 +243,8 @@ void WebViewWindow::onDestroy(GtkWidget*, gpointer self) {
   auto& window = *static_cast<WebViewWindow*>(self);
   window.window_ = nullptr;
   window.view_ = nullptr;
+  // Its clock goes with it: nothing more is painted.
+  if (auto painted = window.takePaintCallback()) window.runtime_.guarded(painted);
   window.runtime_.guarded([&] { window.runtime_.windowDestroyed(); });
 }
 

@@ -23,7 +23,11 @@ namespace vevuru::platform::updater {
 namespace {
 
 constexpr std::string_view kName = "updater";
-constexpr std::chrono::milliseconds kPageReceipt{800};
+// The longest that a download's answer, or the end of the process after an install, waits for
+// the page's word that it has the download's events. The page gives it once its window shows
+// them, which a busy machine delays by seconds; a page that is gone or stuck holds the command
+// back no longer.
+constexpr std::chrono::milliseconds kPageReceipt{5000};
 
 std::optional<std::string> stampedInstallerKind() {
 #ifdef VEVURU_INSTALLER_KIND
@@ -126,7 +130,8 @@ class UpdaterComponent final : public platform::Component {
     return resource;
   }
 
-  // The verified installer; the page hears its progress on the channel "onEvent".
+  // The verified installer; the page hears its progress on the channel "onEvent". Whatever the
+  // command answers, failures included, reaches the page after every event of the download.
   std::vector<std::uint8_t> download(const platform::CommandCall& call,
                                      const UpdateResource& resource) const {
     const auto channel = call.channel("onEvent");
@@ -153,12 +158,19 @@ class UpdaterComponent final : public platform::Component {
                   },
           });
     } catch (...) {
-      channel.close();
+      endEvents(call, channel);
       throw;
     }
-    channel.close();
+    endEvents(call, channel);
     verifyDownload(bytes, resource.update().signature, settings_.pubkey);
     return bytes;
+  }
+
+  // Ends the download's events and waits for the page's word that it has them: the answer, or
+  // the end of the process, must not overtake them.
+  static void endEvents(const platform::CommandCall& call, const platform::Channel& channel) {
+    channel.close();
+    call.app().channels()->waitUntilReceived(kPageReceipt);
   }
 
   // Starts the installer with the install mode's arguments, without waiting for it, and ends the
@@ -174,9 +186,6 @@ class UpdaterComponent final : public platform::Component {
     platform::ProcessImage installer{program, {program.string()}};
     for (auto& argument : nsisArguments(settings_.installMode, appArguments))
       installer.arguments.push_back(std::move(argument));
-    // The process ends next: the page is to have every event of the download first, "Finished"
-    // included. A page that is gone or stuck holds the update back no longer than this.
-    call.app().channels()->waitUntilReceived(kPageReceipt);
     platform::launch(installer);
     call.app().exit(platform::kExitSuccess);
   }

@@ -1,6 +1,7 @@
 #include "shell_harness.hpp"
 
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -215,10 +216,13 @@ namespace {
 XErrorHandler defaultErrorHandler = nullptr;
 
 // A window may go away between listing it and reading it (a shell that ends meanwhile); the
-// read then fails with BadWindow, or BadDrawable for its pixels, which the callers take as "no
-// such window". Any other error ends the process, as by default.
+// read then fails with BadWindow, or BadDrawable or BadMatch for its pixels (a window destroyed
+// or already unmapped), which the callers take as "no such window". Any other error ends the
+// process, as by default.
 int ignoreVanishedWindows(Display* display, XErrorEvent* error) {
-  const bool vanished = error->error_code == BadWindow || error->error_code == BadDrawable;
+  const bool vanished = error->error_code == BadWindow ||
+                        (error->request_code == X_GetImage &&
+                         (error->error_code == BadDrawable || error->error_code == BadMatch));
   return vanished ? 0 : defaultErrorHandler(display, error);
 }
 

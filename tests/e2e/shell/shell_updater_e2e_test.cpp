@@ -2,7 +2,8 @@
 // feed and download server on 127.0.0.1 whose certificate comes from a test CA, with installers
 // signed by Debian's minisign tool using a key made for this run. The probe page sends the
 // commands that the page's updates button sends and notes every download event it receives on
-// the shell's standard error, where the test's installer writes too.
+// the shell's standard error, where the test's installer writes too. The trainer's own page is
+// driven as a user would, and its update dialog read from the window's pixels.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 
+#include "hands.hpp"
 #include "platform/updater_testing/test_certificates.hpp"
 #include "platform/updater_testing/test_https_server.hpp"
 #include "platform/updater_testing/test_signer.hpp"
@@ -23,6 +26,10 @@ namespace fs = std::filesystem;
 using platform::updater_testing::Answer;
 
 const fs::path kUpdaterShell = VEVURU_UPDATER_SHELL;
+const fs::path kUpdaterTrainer = VEVURU_UPDATER_TRAINER;
+// How long the trainer may take to load the book on a busy virtual screen (a limit, not a
+// measurement: the tests go on as soon as the page is there).
+constexpr auto kBookLoad = 120s;
 
 constexpr Rgb kInstalling{255, 255, 0};
 constexpr Rgb kRefused{255, 0, 255};
@@ -38,10 +45,11 @@ std::string installer(std::size_t size = 0) {
   return script;
 }
 
-// What the shell's standard error shows: the channel messages that the probe page noted before
-// the installer's line, and the arguments on that line.
+// What the shell's standard error shows: what the probe page noted before the installer's line
+// (the channel messages it had, and its refusal's text), and the arguments on that line.
 struct ShellLog {
   std::vector<nlohmann::json> pageHadBeforeInstaller;
+  std::optional<std::string> refusal;
   std::optional<std::string> installerArguments;
 };
 
@@ -53,11 +61,150 @@ ShellLog readLog(const fs::path& file) {
     if (line.starts_with(kInstaller) && !log.installerArguments) {
       log.installerArguments = line.substr(kInstaller.size());
     } else if (line.starts_with(kPage) && !log.installerArguments) {
-      log.pageHadBeforeInstaller.push_back(nlohmann::json::parse(line.substr(kPage.size())));
+      auto note = nlohmann::json::parse(line.substr(kPage.size()));
+      if (note.contains("refusal"))
+        log.refusal = note["refusal"];
+      else
+        log.pageHadBeforeInstaller.push_back(std::move(note));
     }
   }
   return log;
 }
+
+// The colours of the trainer's dark theme that its update flow shows: the header button's
+// border once it offers an update, also the bar's fill; the primary button; the bar's track;
+// the failure's text.
+constexpr Rgb kEmerald500{0, 188, 125};
+constexpr Rgb kEmerald600{0, 153, 102};
+constexpr Rgb kSlate700{49, 65, 88};
+constexpr Rgb kRose300{255, 161, 173};
+
+// Within the rounding of the colour conversions; a glyph's edge blends further off.
+bool near(Rgb a, Rgb b) {
+  return std::abs(a.red - b.red) <= 6 && std::abs(a.green - b.green) <= 6 &&
+         std::abs(a.blue - b.blue) <= 6;
+}
+
+struct Box {
+  int left, top, width, height;
+  int centreX() const { return left + width / 2; }
+  int centreY() const { return top + height / 2; }
+};
+
+// The window's header, where the updates button is, and the band the update dialog is centred
+// in (its largest width and the window's height).
+constexpr Box kHeader{880, 10, 400, 40};
+constexpr Box kDialogBand{416, 0, 448, 820};
+
+// The trainer's updates button and dialog as the window shows them and a hand clicks them.
+class TrainerUpdates {
+ public:
+  TrainerUpdates(const Desktop& screen, Window window) : screen_(screen), window_(window) {}
+
+  // Clicks the header's button once the silent check at start has it offer the update, then
+  // "Download & Install" in its dialog; false when either never showed.
+  bool startInstall(Hands& hands) const {
+    const auto button = waitFor(kHeader, kEmerald500, kBookLoad);
+    if (!button) return false;
+    hands.click(window_, button->centreX(), button->centreY());
+    // The dialog's backdrop dims the header; the dialog's primary button is then the only thing
+    // of its colour in the band.
+    if (!pollUntil(30s, [&] { return !find(kHeader, kEmerald500); })) return false;
+    const auto install = waitFor(kDialogBand, kEmerald600, 30s);
+    if (!install) return false;
+    hands.click(window_, install->centreX(), install->centreY());
+    return true;
+  }
+
+  // The middle row of the download's bar, once the dialog shows it: the first row of the band
+  // with a long run of track and fill that goes on a few rows further down (the notes box above
+  // has a border of the track's colour, one row high).
+  std::optional<Box> waitForBar() const {
+    std::optional<Box> bar;
+    pollUntil(30s, [&] {
+      const auto band = screen_.pixels(window_, kDialogBand.left, kDialogBand.top,
+                                       kDialogBand.width, kDialogBand.height);
+      for (int row = 0; !band.empty() && row + 3 < kDialogBand.height; ++row) {
+        const auto run = barRun(band, row);
+        if (run && barRun(band, row + 3)) {
+          bar = Box{kDialogBand.left + run->first, kDialogBand.top + row + 3,
+                    run->second - run->first, 1};
+          return true;
+        }
+      }
+      return false;
+    });
+    return bar;
+  }
+
+  // Reads the bar's row as fast as the display answers until the bar leaves it (the window
+  // goes, or the dialog shows something else).
+  struct BarEnd {
+    bool lastFull;    // the last frame with the bar showed it full
+    bool windowWent;  // the bar left with the window
+  };
+  BarEnd watchBar(const Box& bar) const {
+    BarEnd end{false, false};
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto row = screen_.pixels(window_, bar.left, bar.top, bar.width, 1);
+      if (row.empty()) {
+        end.windowWent = true;
+        break;
+      }
+      const auto fill =
+          std::count_if(row.begin(), row.end(), [](Rgb c) { return near(c, kEmerald500); });
+      const auto track =
+          std::count_if(row.begin(), row.end(), [](Rgb c) { return near(c, kSlate700); });
+      if (fill + track < bar.width - 4) break;  // the rounded ends blend into the dialog
+      end.lastFull = track == 0;
+      std::this_thread::sleep_for(1ms);
+    }
+    return end;
+  }
+
+  // Whether the dialog shows a failure: its text and the "Retry" button.
+  bool waitForFailure() const {
+    return waitFor(kDialogBand, kRose300, 30s) && waitFor(kDialogBand, kEmerald600, 30s);
+  }
+
+ private:
+  // The first and last column of the row's longest run of the bar's colours, if it is long.
+  static std::optional<std::pair<int, int>> barRun(const std::vector<Rgb>& band, int row) {
+    int best = 0, bestEnd = 0, length = 0;
+    for (int column = 0; column < kDialogBand.width; ++column) {
+      const Rgb c = band[static_cast<std::size_t>(row * kDialogBand.width + column)];
+      length = near(c, kSlate700) || near(c, kEmerald500) ? length + 1 : 0;
+      if (length > best) best = length, bestEnd = column;
+    }
+    if (best < kDialogBand.width * 3 / 4) return std::nullopt;
+    return std::pair{bestEnd - best + 1, bestEnd + 1};
+  }
+
+  // The box around the pixels of a colour within an area of the window, if it shows some.
+  std::optional<Box> find(const Box& area, Rgb colour) const {
+    const auto pixels = screen_.pixels(window_, area.left, area.top, area.width, area.height);
+    int left = area.width, top = area.height, right = -1, bottom = -1;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      if (!near(pixels[i], colour)) continue;
+      const int x = static_cast<int>(i) % area.width;
+      const int y = static_cast<int>(i) / area.width;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    if (right < 0) return std::nullopt;
+    return Box{area.left + left, area.top + top, right - left + 1, bottom - top + 1};
+  }
+
+  std::optional<Box> waitFor(const Box& area, Rgb colour, std::chrono::milliseconds limit) const {
+    std::optional<Box> found;
+    pollUntil(limit, [&] { return (found = find(area, colour)).has_value(); });
+    return found;
+  }
+
+  const Desktop& screen_;
+  Window window_;
+};
 
 class ShellUpdaterTest : public ::testing::Test {
  protected:
@@ -73,8 +220,10 @@ class ShellUpdaterTest : public ::testing::Test {
     fs::remove_all(home_, ignored);
   }
 
-  // The feed offers 0.3.0 for this platform, signed over `signedBytes`, served as `download`.
-  void offer(const std::string& signedBytes, Answer download) {
+  // The feed offers 0.3.0 for this platform, signed over `signedBytes` (by the key the shell
+  // trusts, unless another is given), served as `download`.
+  void offer(const std::string& signedBytes, Answer download,
+             const platform::updater_testing::TestSigner& signer = signer_) {
     const nlohmann::json feed = {
         {"version", "0.3.0"},
         {"notes", "Faster search"},
@@ -82,20 +231,23 @@ class ShellUpdaterTest : public ::testing::Test {
         {"platforms",
          {{"linux-x86_64",
            {{"url", server_->url("/download/installer")},
-            {"signature", signer_.sign(bytesOf(signedBytes))}}}}},
+            {"signature", signer.sign(bytesOf(signedBytes))}}}}},
     };
     server_->answer("/updates/latest.json",
                     {.body = feed.dump(), .contentType = "application/json"});
     server_->answer("/download/installer", std::move(download));
   }
 
-  Process startShell(const nlohmann::json& settings) const {
+  // The shell with the probe page, or with the trainer's page; its session bus is one that is
+  // not there, so that the trainer's session restore finds no stored session.
+  Process startShell(const nlohmann::json& settings, const fs::path& shell = kUpdaterShell) const {
     const auto file = home_ / "updater.json";
     std::ofstream(file) << settings.dump();
-    return start(kUpdaterShell, {},
+    return start(shell, {},
                  {{"HOME", home_.string()},
                   {"XDG_DATA_HOME", (home_ / "data").string()},
                   {"TMPDIR", home_.string()},
+                  {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_ / "no-bus").string()},
                   {"VEVURU_E2E_UPDATER_SETTINGS", file.string()}},
                  log());
   }
@@ -109,8 +261,33 @@ class ShellUpdaterTest : public ::testing::Test {
             {"testCertificateAuthority", certificates_.ca.string()}};
   }
 
+  // The trainer with its update dialog downloading the offered update, as a user started it,
+  // and the row of the dialog's bar.
+  struct TrainerDownload {
+    Process shell;
+    Window window;
+    Box bar;
+  };
+  std::optional<TrainerDownload> downloadInTrainer() const {
+    const Process shell = startShell(settings(), kUpdaterTrainer);
+    const auto failed = [&](const char* what) {
+      ADD_FAILURE() << what;
+      shell.waitForExit(0ms);  // ends it
+      return std::nullopt;
+    };
+    const auto window = screen_.waitForWindow(shell.pid);
+    if (!window) return failed("no window");
+    const TrainerUpdates updates(screen_, *window);
+    Hands hands;
+    if (!updates.startInstall(hands)) return failed("the trainer offered no update to install");
+    const auto bar = updates.waitForBar();
+    if (!bar) return failed("the dialog showed no bar");
+    return TrainerDownload{shell, *window, *bar};
+  }
+
   static inline platform::updater_testing::TestCertificates certificates_;
   static inline platform::updater_testing::TestSigner signer_;
+  static inline platform::updater_testing::TestSigner otherSigner_;
   fs::path home_;
   std::optional<platform::updater_testing::TestHttpsServer> server_;
   Desktop screen_;
@@ -166,20 +343,80 @@ TEST_F(ShellUpdaterTest, InstallsAVerifiedUpdateOnceThePageHasEveryEventAndEndsW
   }
 }
 
-TEST_F(ShellUpdaterTest, RefusesATamperedDownloadAndRunsOn) {
-  const std::string script = installer();
+// The download comes in many pieces, so that the refusal could overtake its last events.
+TEST_F(ShellUpdaterTest, RefusesABadSignatureOnlyAfterThePageHasEveryEventAndRunsOn) {
+  const std::string script = installer(2'000'000);
+  std::string tampered = script;
+  tampered.back() = ' ';
+  const struct {
+    const char* name;
+    const std::string& served;
+    const platform::updater_testing::TestSigner& signer;
+    const char* refusal;
+  } cases[] = {
+      {"a tampered download", tampered, signer_, "The signature verification failed"},
+      {"signed with another key", script, otherSigner_,
+       "The signature was created with a different key than the one provided"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    offer(script, {.body = c.served}, c.signer);
+    const Process shell = startShell(settings());
+    const auto window = screen_.waitForWindow(shell.pid);
+    ASSERT_TRUE(window) << "no window";
+    EXPECT_EQ(screen_.waitForPixel(*window, 5, 5, {kRefused, kFailed}), kRefused)
+        << "the page did not see the refusal after the download's events (red: see its console)";
+    EXPECT_EQ(readLog(log()).refusal, c.refusal);
+
+    EXPECT_TRUE(screen_.showsWindow(shell.pid, 1s)) << "the shell did not run on";
+    screen_.close(*window);
+    EXPECT_EQ(shell.waitForExit(), 0);
+    EXPECT_FALSE(readLog(log()).installerArguments) << "the installer ran";
+  }
+}
+
+// The trainer's dialog in the real window: the last frame before an install ends the trainer,
+// read as the window goes, shows the full bar.
+TEST_F(ShellUpdaterTest, TheTrainersLastFrameBeforeTheInstallEndsItShowsTheFullBar) {
+  const std::string script = installer(2'000'000);
+  const struct {
+    const char* name;
+    Answer::Send send;
+  } cases[] = {
+      {"the size stated", Answer::Send::Stated},
+      {"no size stated", Answer::Send::NoLength},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    offer(script, {.body = script, .send = c.send});
+    const auto download = downloadInTrainer();
+    ASSERT_TRUE(download);
+    const auto end = TrainerUpdates(screen_, download->window).watchBar(download->bar);
+    EXPECT_TRUE(end.windowWent) << "the dialog showed something else before the end";
+    EXPECT_TRUE(end.lastFull) << "the last frame showed the bar short of 100 %";
+    EXPECT_EQ(download->shell.waitForExit(), 0);
+    EXPECT_TRUE(pollUntil(30s, [&] { return readLog(log()).installerArguments.has_value(); }))
+        << "the installer did not run";
+  }
+}
+
+// The trainer's dialog in the real window: a refused download's bar reaches 100 % on screen,
+// then the dialog shows the failure.
+TEST_F(ShellUpdaterTest, TheTrainersDialogShowsTheFullBarBeforeARefusal) {
+  const std::string script = installer(2'000'000);
   std::string tampered = script;
   tampered.back() = ' ';
   offer(script, {.body = tampered});
-  const Process shell = startShell(settings());
-  const auto window = screen_.waitForWindow(shell.pid);
-  ASSERT_TRUE(window) << "no window";
-  EXPECT_EQ(screen_.waitForPixel(*window, 5, 5, {kRefused, kFailed}), kRefused)
-      << "the page did not see the refusal (red: something else failed)";
+  const auto download = downloadInTrainer();
+  ASSERT_TRUE(download);
+  const TrainerUpdates updates(screen_, download->window);
+  const auto end = updates.watchBar(download->bar);
+  EXPECT_FALSE(end.windowWent) << "the trainer ended";
+  EXPECT_TRUE(end.lastFull) << "the bar left the window short of 100 %";
+  EXPECT_TRUE(updates.waitForFailure()) << "the dialog did not show the failure";
 
-  EXPECT_TRUE(screen_.showsWindow(shell.pid, 1s)) << "the shell did not run on";
-  screen_.close(*window);
-  EXPECT_EQ(shell.waitForExit(), 0);
+  screen_.close(download->window);
+  EXPECT_EQ(download->shell.waitForExit(), 0);
   EXPECT_FALSE(readLog(log()).installerArguments) << "the installer ran";
 }
 

@@ -1,9 +1,10 @@
-// The shell serving the updater probe page, with the update section that the test wrote into the
-// file named by VEVURU_E2E_UPDATER_SETTINGS in place of the compiled-in one: its endpoint is the
-// test's server on 127.0.0.1 and its key was made for the test run. Started as the product is,
-// with one component of the test's beside the product's own: "probe|note" writes the page's text
-// to standard error at once, on the main thread, before the shell takes the page's next message.
-// The test's installer writes to the same stream, so that one file shows what the page had
+// The shell serving the page it is linked with (the updater probe page, or the trainer's own
+// page), with the update section that the test wrote into the file named by
+// VEVURU_E2E_UPDATER_SETTINGS in place of the compiled-in one: its endpoint is the test's server
+// on 127.0.0.1 and its key was made for the test run. Started as the product is, with one
+// component of the test's beside the product's own: "probe|note" writes the page's text to
+// standard error at once, on the main thread, before the shell takes the page's next message.
+// The test's installer writes to the same stream, so that one file shows what the probe page had
 // received by the time the installer started.
 
 #include <cstdio>

@@ -26,6 +26,24 @@ async function channelMessages() {
   expect(seen.join(' ') === '0:0 1:1 2:2 3:end', `channel messages arrive in order: ${seen}`);
 }
 
+// A callback that returns a promise has its message once that settles: until then the shell
+// does not learn that the page has it.
+async function channelMessageHandledLater() {
+  let release;
+  const busy = new Promise((resolve) => { release = resolve; });
+  let settled = false;
+  const id = ipc.transformCallback((payload) => {
+    if (!payload.end) return undefined;
+    ipc.unregisterCallback(id);
+    return busy.then(() => { settled = true; });
+  });
+  const reply = ipc.invoke('plugin:probe|stream', { onEvent: `__CHANNEL__:${id}`, count: 2 });
+  setTimeout(release, 200);  // the page is busy with the last message meanwhile
+  const answer = await reply;
+  expect(answer === 'streamed and received' && settled,
+    `the shell learns that the page has the last message once its callback is done: ${answer}, ${settled}`);
+}
+
 // A second channel-data fetch takes the place of the pump's pending one: both settle, and the
 // pump goes on delivering.
 async function replacedFetch() {
@@ -52,6 +70,7 @@ async function run() {
   expect(window.__VEVURU_SHELL__ === true, 'the shell-presence flag is set');
   expect((await ipc.invoke('plugin:late|ping')) === 'pong', 'the setup step ran before the page');
   await channelMessages();
+  await channelMessageHandledLater();
   const later = await ipc.invoke('plugin:probe|later');
   expect(later && later.from === 'worker', 'a reply sent from another thread arrives');
   expect((await rejection(ipc.invoke('plugin:probe|fail'))) === 'it failed', 'a rejection carries its text');

@@ -55,7 +55,8 @@ class Runtime {
   // the loop has ended.
   virtual bool post(Task task) = 0;
 
-  // Main thread: ends the loop with a code after the current event.
+  // Main thread: ends the loop with a code after the current event, once the windows have put
+  // on screen what their web views hold.
   virtual void exit(int code) = 0;
 
   // Main thread: makes a native window with its web view; throws when that fails.

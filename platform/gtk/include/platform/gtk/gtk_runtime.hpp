@@ -44,7 +44,9 @@ class GtkRuntime final : public Runtime {
 
  private:
   static int drain(void* self);
+  static int onLastPaintLimit(void* self);
   void fail(std::exception_ptr failure) noexcept;
+  void quit();  // ends the loop, once
 
   std::mutex mutex_;
   std::deque<Task> tasks_;
@@ -53,6 +55,9 @@ class GtkRuntime final : public Runtime {
 
   LoopEvents events_;
   bool quitting_ = false;
+  int unpainted_ = 0;            // windows whose last paint the exit waits for
+  unsigned lastPaintLimit_ = 0;  // the source that stops waiting for them
+  bool loopQuit_ = false;
   int exitCode_ = 0;
   std::exception_ptr failure_;
   // Closed windows stay here until the runtime ends: the web view may still call back into them.
