@@ -29,7 +29,7 @@ export const initialDialogFields: DialogFields = {
 /** A dialog's request: busy while it runs, its failure described in `authError`; true when it succeeded. */
 export type DialogAction = (request: () => Promise<void>) => Promise<boolean>
 
-/** What the other slices change in the dialogs' state, as the session begins and ends. */
+/** What the other slices change in the dialogs' state: a dialog's request, and the forms as sessions begin and end. */
 export interface DialogChanges {
   readonly dialogAction: DialogAction
   /** A password-reset link opened the page: its form shows first. */

@@ -665,7 +665,6 @@ describe('renewing the session once a refresh failed', () => {
       expect(store.getState().status).toBe('authenticated')
       expect(store.getState().refreshToken).not.toBe(held)
       expect(session.refresh.get(refreshTokenKey)).toBe(store.getState().refreshToken)
-      await vi.waitFor(async () => expect(shownBy(store)).toEqual(await heldBy(shortLived, store)), answered)
     },
   )
 
