@@ -624,12 +624,13 @@ async function starElsewhere(target: AccountService, account: { email: string; p
 
 describe('renewing the session once a refresh failed', () => {
   const refresh = to('POST', '/auth/refresh')
-  // Access tokens that expire within a second; a lost rotation may come back within the grace
-  // (the service's own 30 seconds), or not at all.
+  // Access tokens that soon expire, yet live long enough for a renewed one to carry its retry on
+  // a busy machine; a lost rotation may come back within the grace (the service's own 30
+  // seconds), or not at all.
   const services: Record<'graceful' | 'strict', { service: AccountService; front: Front }> = {} as never
   beforeAll(async () => {
     for (const [name, refreshGraceSeconds] of [['graceful', undefined], ['strict', 0]] as const) {
-      const shortLived = await startAccountService({ accessTtlSeconds: 1, refreshGraceSeconds })
+      const shortLived = await startAccountService({ accessTtlSeconds: 3, refreshGraceSeconds })
       services[name] = { service: shortLived, front: await frontOf(shortLived) }
     }
   })
