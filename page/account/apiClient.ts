@@ -17,8 +17,10 @@ import { readReply } from './replyShapes'
 export interface AccountApiCallbacks {
   getAccessToken(): string | null | undefined
   getRefreshToken(): string | null | undefined
-  /** The new pair after a refresh made to retry a request. */
-  onTokensRefreshed(pair: TokenPair): void
+  /** The new pair after a refresh made to retry a request, and the refresh token it replaces. */
+  onTokensRefreshed(pair: TokenPair, replaced: string): void
+  /** The service refused the refresh token of such a refresh: the session it belongs to is over there. */
+  onRefreshRefused?(refused: string): void
 }
 
 /** One request of the protocol. */
@@ -86,9 +88,11 @@ const refreshOperation = (refreshToken: string): Operation => ({
  */
 export class AccountApiClient {
   /**
-   * Every refresh token this client has sent, with the outcome of that one renewal. A rotating
-   * token is spent by its first use (a second use would end the session on the service), so
-   * renewals that meet on the same token share its one request.
+   * The renewal made with each refresh token this client has sent. A rotating token is spent by
+   * its first use (a second use would end the session on the service), so renewals that meet on
+   * the same token share its one request. A renewal that failed for any reason but the service
+   * refusing the token is forgotten: the service may never have seen it, or its answer was lost
+   * on the way, and the service answers a lost rotation's repeat with a working pair.
    */
   private readonly renewals = new Map<string, Promise<TokenPair | null>>()
 
@@ -107,8 +111,8 @@ export class AccountApiClient {
 
   /** Exchanges the token for a new pair; the caller takes the pair (no onTokensRefreshed). */
   refresh(body: { refreshToken: string }): Promise<TokenPair> {
-    const exchange = this.call(refreshOperation(body.refreshToken)).then(readReply.tokenPair)
-    this.renewals.set(body.refreshToken, exchange.catch(() => null))
+    const exchange = this.exchange(body.refreshToken)
+    this.share(body.refreshToken, exchange)
     return exchange
   }
 
@@ -197,23 +201,41 @@ export class AccountApiClient {
     return sendRequest(this.baseUrl, operation.path, buildRequest(operation, accessToken))
   }
 
+  private exchange(refreshToken: string): Promise<TokenPair> {
+    return this.call(refreshOperation(refreshToken)).then(readReply.tokenPair)
+  }
+
   /** The renewal made with this refresh token: started now on its first use, shared after. */
   private renew(refreshToken: string): Promise<TokenPair | null> {
-    let renewal = this.renewals.get(refreshToken)
-    if (!renewal) {
-      renewal = this.call(refreshOperation(refreshToken))
-        .then(readReply.tokenPair)
-        .then(
-          (pair) => {
-            this.callbacks.onTokensRefreshed(pair)
-            return pair
-          },
-          () => null,
-        )
-      this.renewals.set(refreshToken, renewal)
-    }
-    return renewal
+    const shared = this.renewals.get(refreshToken)
+    if (shared) return shared
+    const renewal = this.exchange(refreshToken).then(
+      (pair) => {
+        this.callbacks.onTokensRefreshed(pair, refreshToken)
+        return pair
+      },
+      (error: unknown) => {
+        if (refusesToken(error)) this.callbacks.onRefreshRefused?.(refreshToken)
+        throw error
+      },
+    )
+    return this.share(refreshToken, renewal)
   }
+
+  /** Lets renewals that meet on `refreshToken` share this exchange, for as long as `renewals` says. */
+  private share(refreshToken: string, exchange: Promise<TokenPair>): Promise<TokenPair | null> {
+    const shared: Promise<TokenPair | null> = exchange.catch((error: unknown) => {
+      if (!refusesToken(error) && this.renewals.get(refreshToken) === shared) this.renewals.delete(refreshToken)
+      return null
+    })
+    this.renewals.set(refreshToken, shared)
+    return shared
+  }
+}
+
+/** The service's own refusal of a refresh token, as against a failure on the way to or from it. */
+function refusesToken(error: unknown): boolean {
+  return error instanceof ApiError && (error.status === 401 || error.status === 403)
 }
 
 /** Ids of book lines go into paths as decimal integers; anything else would change the path. */

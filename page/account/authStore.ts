@@ -32,7 +32,8 @@ export interface AuthStoreSetup {
 
 /**
  * The account store, one store of three slices: the session, the three lists kept on the account
- * service, and the state of the account dialogs.
+ * service, and the state of the account dialogs. Each slice writes its own fields only and
+ * changes the others' through what they give it.
  */
 export function createAuthStore(setup: AuthStoreSetup = {}): StoreApi<AuthStore> {
   const baseUrl = setup.baseUrl ?? resolveApiBaseUrl()
@@ -40,15 +41,14 @@ export function createAuthStore(setup: AuthStoreSetup = {}): StoreApi<AuthStore>
   const launchQuery = setup.launchQuery ?? (() => globalThis.location?.search ?? '')
 
   return createStore<AuthStore>()((set, get) => {
-    const kit = authStoreKit(set, get, baseUrl, storage)
-    const dialogs = dialogSlice(kit)
-    const lists = syncedListsSlice(kit, { dialogAction: dialogs.dialogAction })
-    const session = sessionSlice(kit, {
-      dialogAction: dialogs.dialogAction,
-      endListChanges: lists.endSession,
-      launchQuery,
+    const kit = authStoreKit(set, get, baseUrl, storage, {
+      onTokensRefreshed: (pair, replaced) => session.renewals.onTokensRefreshed(pair, replaced),
+      onRefreshRefused: (refused) => session.renewals.onRefreshRefused(refused),
     })
-    return { ...session, ...lists.slice, ...dialogs.slice }
+    const dialogs = dialogSlice(kit)
+    const lists = syncedListsSlice(kit, { dialogAction: dialogs.changes.dialogAction })
+    const session = sessionSlice(kit, { dialogs: dialogs.changes, endListSession: lists.endSession, launchQuery })
+    return { ...session.slice, ...lists.slice, ...dialogs.slice }
   })
 }
 

@@ -29,8 +29,20 @@ export const initialDialogFields: DialogFields = {
 /** A dialog's request: busy while it runs, its failure described in `authError`; true when it succeeded. */
 export type DialogAction = (request: () => Promise<void>) => Promise<boolean>
 
+/** What the other slices change in the dialogs' state: a dialog's request, and the forms as sessions begin and end. */
+export interface DialogChanges {
+  readonly dialogAction: DialogAction
+  /** A password-reset link opened the page: its form shows first. */
+  readonly openResetForm: (token: string) => void
+  /** The reset link's token has been spent. */
+  readonly forgetResetToken: () => void
+  /** No earlier failure is left to show. */
+  readonly clearAuthError: () => void
+  readonly closeAuthModal: () => void
+}
+
 /** Which account dialog is shown, and the state of the request a dialog started. */
-export function dialogSlice({ get, set }: AuthStoreKit) {
+export function dialogSlice({ get, set }: AuthStoreKit<DialogFields>) {
   const dialogAction: DialogAction = async (request) => {
     set({ authBusy: true, authError: null })
     try {
@@ -56,5 +68,12 @@ export function dialogSlice({ get, set }: AuthStoreKit) {
     },
     closeProfile: () => set({ profileOpen: false }),
   }
-  return { slice, dialogAction }
+  const changes: DialogChanges = {
+    dialogAction,
+    openResetForm: (token) => set({ pendingResetToken: token, authModalMode: 'reset' }),
+    forgetResetToken: () => set({ pendingResetToken: null }),
+    clearAuthError: () => set({ authError: null }),
+    closeAuthModal: slice.closeAuthModal,
+  }
+  return { slice, changes }
 }

@@ -1,8 +1,7 @@
-import type { AuthStoreKit } from './authStoreKit'
-import type { DialogAction } from './dialogSlice'
+import type { AuthStoreKit, RenewalEvents } from './authStoreKit'
+import type { DialogChanges } from './dialogSlice'
 import type { AuthResponse, ProfilePatch, User } from './records'
 import { readResetToken } from './resetToken'
-import { initialSyncedListFields } from './syncedListsSlice'
 
 export type AuthStatus = 'anonymous' | 'authenticated'
 
@@ -34,49 +33,54 @@ export const initialSessionFields: SessionFields = {
 
 /** What the session needs of the rest of the store. */
 export interface SessionNeeds {
-  readonly dialogAction: DialogAction
-  /** Ends the synced lists' changes under way, as a session ends. */
-  readonly endListChanges: () => void
+  readonly dialogs: DialogChanges
+  /** Empties the synced lists and ends their changes under way, as a session ends. */
+  readonly endListSession: () => void
   /** The page address's query string, where a password-reset link leaves its token. */
   readonly launchQuery: () => string
 }
 
 /** The signed-in user and the tokens: the start-up restore, signing in and out, the password and the profile. */
-export function sessionSlice({ get, set, client, storage, signedIn }: AuthStoreKit, needs: SessionNeeds) {
-  const { dialogAction } = needs
+export function sessionSlice(
+  { get, set, client, storage, signedIn }: AuthStoreKit<SessionFields>,
+  { dialogs, endListSession, launchQuery }: SessionNeeds,
+) {
+  const { dialogAction } = dialogs
 
   /**
-   * Counts the sessions that the user began or ended (a sign-in, a sign-out). The start-up
-   * restore remembers the count it began with and stands down once it has changed, so that
-   * neither its late success nor its late failure touches a session the user made meanwhile.
+   * Counts the sessions begun or ended outside the restore (a sign-in, a sign-out, a session the
+   * service ended). The start-up restore remembers the count it began with and stands down once
+   * it has changed, so that neither its late success nor its late failure touches a session made
+   * or ended meanwhile.
    */
   let userSessionChanges = 0
   let restoring: Promise<void> | null = null
 
   async function signIn(user: User, accessToken: string, refreshToken: string) {
-    set({ status: 'authenticated', user, accessToken, refreshToken, authError: null })
+    set({ status: 'authenticated', user, accessToken, refreshToken })
+    dialogs.clearAuthError()
     await storage.writeRefreshToken(refreshToken)
     await storage.writeUser(user)
   }
 
   async function signOutLocal() {
     await storage.clearSession()
-    needs.endListChanges()
-    set({ ...initialSessionFields, ...initialSyncedListFields })
+    endListSession()
+    set(initialSessionFields)
   }
 
   async function signInWith(reply: Promise<AuthResponse>) {
     const { user, accessToken, refreshToken } = await reply
     userSessionChanges++
     await signIn(user, accessToken, refreshToken)
-    set({ authModalMode: null })
+    dialogs.closeAuthModal()
     void get().loadFavorites()
     void get().loadFavoriteVariations()
   }
 
   async function restore() {
-    const resetToken = readResetToken(needs.launchQuery())
-    if (resetToken) set({ pendingResetToken: resetToken, authModalMode: 'reset' })
+    const resetToken = readResetToken(launchQuery())
+    if (resetToken) dialogs.openResetForm(resetToken)
 
     const began = userSessionChanges
     const current = () => userSessionChanges === began
@@ -102,13 +106,23 @@ export function sessionSlice({ get, set, client, storage, signedIn }: AuthStoreK
       return
     }
     if (!current()) return
-    try {
-      const favorites = await client.getFavorites()
-      if (current()) set({ favorites })
-    } catch {
-      // the restore goes on without them
-    }
+    await get().loadFavorites()
     if (current()) void get().loadFavoriteVariations()
+  }
+
+  const renewals: RenewalEvents = {
+    onTokensRefreshed(pair, replaced) {
+      // A renewal that lands after its session ended must not bring it back, nor replace a newer one.
+      if (get().refreshToken !== replaced) return
+      set({ accessToken: pair.accessToken, refreshToken: pair.refreshToken })
+      void storage.writeRefreshToken(pair.refreshToken)
+    },
+    onRefreshRefused(refused) {
+      // The service has ended the session; an older session's token changes nothing.
+      if (!signedIn() || get().refreshToken !== refused) return
+      userSessionChanges++
+      void signOutLocal()
+    },
   }
 
   const slice: SessionFields & SessionActions = {
@@ -127,14 +141,15 @@ export function sessionSlice({ get, set, client, storage, signedIn }: AuthStoreK
       if (refreshToken) await client.logout({ refreshToken }).catch(() => {})
       userSessionChanges++
       await signOutLocal()
-      set({ authModalMode: null, authError: null })
+      dialogs.closeAuthModal()
+      dialogs.clearAuthError()
     },
 
     forgotPassword: (email) => dialogAction(() => client.forgotPassword({ email })),
     resetPassword: (token, password) =>
       dialogAction(async () => {
         await client.resetPassword({ token, password })
-        set({ pendingResetToken: null })
+        dialogs.forgetResetToken()
       }),
 
     async updateProfile(patch) {
@@ -146,5 +161,5 @@ export function sessionSlice({ get, set, client, storage, signedIn }: AuthStoreK
       })
     },
   }
-  return slice
+  return { slice, renewals }
 }

@@ -8,6 +8,9 @@ export interface Star<E> {
   heldAt: number
 }
 
+/** How a change of a star went: the service took it, it failed (refused, or its answer lost), or it was never sent. */
+export type ChangeOutcome = 'accepted' | 'failed' | 'unsent'
+
 /** One change of a star, in its place among the star's changes. */
 export interface StarTurn<E> {
   readonly star: Star<E>
@@ -17,9 +20,9 @@ export interface StarTurn<E> {
   readonly ready: Promise<boolean>
   /**
    * Sends the change once it is its turn, and that of `alongside` (a change of another star that
-   * the service makes with this one), and holds what the service answers; true when accepted.
+   * the service makes with this one), and holds what the service answers.
    */
-  send(change: () => Promise<E | null>, alongside?: Pick<StarTurn<unknown>, 'ready'>): Promise<boolean>
+  send(change: () => Promise<E | null>, alongside?: Pick<StarTurn<unknown>, 'ready'>): Promise<ChangeOutcome>
   /** Ends the change; true when it was the star's last, so that the page should now show `star.held`. */
   done(): boolean
 }
@@ -39,9 +42,10 @@ const atRest = <E>(shown: readonly E[], heldAt: number): Run<E> => ({
 /**
  * The changes to a kind of star (openings' or variations'), by book id: each star's changes reach
  * the service one at a time in the order of the clicks, so that a quick second click cannot
- * overtake the first. A star at rest holds what the page shows.
+ * overtake the first. A star at rest holds what the page shows. `changeOf` tells the star's list
+ * that a change of the star is shown, and returns how to tell it the change has ended.
  */
-export function starRuns<E>(idOf: (entry: E) => number) {
+export function starRuns<E>(idOf: (entry: E) => number, changeOf: (id: number) => () => void) {
   let runs = new Map<number, Run<E>>()
 
   return {
@@ -56,23 +60,26 @@ export function starRuns<E>(idOf: (entry: E) => number) {
       const ended = new Promise<void>((resolve) => (finish = resolve))
       run.tail = ended
       const ready = earlier.then(() => runs === current)
+      const endChange = changeOf(id)
       return {
         star: run.star,
         isStar,
         ready,
         async send(change, alongside) {
           const inTurn = await Promise.all([ready, alongside?.ready ?? true])
-          if (!inTurn.every(Boolean)) return false
+          if (!inTurn.every(Boolean)) return 'unsent'
           try {
             holdAnswer(run.star, await change())
-            return true
+            return 'accepted'
           } catch {
-            // A refused change leaves the service as it was, and so what its star holds.
-            return false
+            // A refused change leaves the service as it was, and so what its star holds; one
+            // whose answer was lost may not, which the star's list learns from a reload.
+            return 'failed'
           }
         },
         done() {
           finish()
+          endChange()
           // A change that joined after this one is still to come, and settles the star.
           if (run.tail !== ended || runs !== current) return false
           current.delete(id)

@@ -10,6 +10,7 @@ import type {
 } from './records'
 import { optimisticFavorite, optimisticFavoriteVariation } from './optimisticEntries'
 import { holdAnswer, showHeld, starRuns } from './starRuns'
+import { syncedList, type EntryKey } from './syncedList'
 
 export interface SyncedListFields {
   favorites: readonly Favorite[]
@@ -42,44 +43,44 @@ const without = <E>(list: readonly E[], isStar: (entry: E) => boolean) => list.f
 
 /**
  * The three lists kept on the account service: loaded while signed in, favourite changes shown at
- * once and settled by the service's answers, custom openings saved and deleted.
+ * once and settled by the service's answers, custom openings saved and deleted. After a change
+ * that failed, its list is loaded again: an answer lost on its way back leaves the page unsure
+ * whether the service made the change, and the service's list settles it.
  */
-export function syncedListsSlice({ get, set, client, signedIn }: AuthStoreKit, { dialogAction }: SyncedListNeeds) {
-  const openingStars = starRuns<Favorite>((entry) => entry.openingId)
-  const variationStars = starRuns<FavoriteVariation>((entry) => entry.variationId)
+export function syncedListsSlice(
+  { get, set, client, signedIn }: AuthStoreKit<SyncedListFields>,
+  { dialogAction }: SyncedListNeeds,
+) {
+  /** A list of the store, kept as the service holds it. */
+  const listOf = <K extends keyof SyncedListFields>(
+    key: K,
+    keyOf: (entry: SyncedListFields[K][number]) => EntryKey,
+    fetch: () => Promise<SyncedListFields[K]>,
+  ) =>
+    syncedList(keyOf, fetch, {
+      shown: () => get()[key],
+      show: (list) => set({ [key]: list } as Pick<SyncedListFields, K>),
+    })
+  const lists = {
+    favorites: listOf('favorites', (entry) => entry.openingId, () => client.getFavorites()),
+    favoriteVariations: listOf('favoriteVariations', (entry) => entry.variationId, () => client.getFavoriteVariations()),
+    customOpenings: listOf('customOpenings', (entry) => entry.id, () => client.getCustomOpenings()),
+  }
+  const openingStars = starRuns<Favorite>((entry) => entry.openingId, lists.favorites.change)
+  const variationStars = starRuns<FavoriteVariation>((entry) => entry.variationId, lists.favoriteVariations.change)
   const userId = () => get().user?.id ?? ''
 
-  /** Which load brought a list, by the order the loads began in. */
-  const loadedBy = new WeakMap<object, number>()
-  let loadsBegun = 0
-
-  /**
-   * Replaces a list with the service's, while signed in; a failure keeps the old list. The
-   * reply lands only over the list the load began with, or over one an older load brought: a
-   * change the user made meanwhile is newer than the reply, and so is a younger load's reply.
-   */
-  async function loadList<K extends keyof SyncedListFields>(key: K, load: () => Promise<SyncedListFields[K]>) {
-    if (!signedIn()) return
-    const began = get()[key]
-    const order = ++loadsBegun
-    try {
-      const list = await load()
-      const shown = get()[key]
-      const landsOver = shown === began || (loadedBy.get(shown) ?? Infinity) < order
-      if (!landsOver) return
-      loadedBy.set(list, order)
-      set({ [key]: list } as Pick<SyncedListFields, K>)
-    } catch {
-      // a background load keeps what the page shows
-    }
+  /** Replaces a list with the service's while signed in, keeping the entries the page's changes decide. */
+  const load = async (list: { load(): Promise<void> }) => {
+    if (signedIn()) await list.load()
   }
 
   const slice: SyncedListFields & SyncedListActions = {
     ...initialSyncedListFields,
 
-    loadFavorites: () => loadList('favorites', () => client.getFavorites()),
-    loadFavoriteVariations: () => loadList('favoriteVariations', () => client.getFavoriteVariations()),
-    loadCustomOpenings: () => loadList('customOpenings', () => client.getCustomOpenings()),
+    loadFavorites: () => load(lists.favorites),
+    loadFavoriteVariations: () => load(lists.favoriteVariations),
+    loadCustomOpenings: () => load(lists.customOpenings),
 
     async toggleFavorite(target) {
       if (!signedIn()) return
@@ -88,8 +89,11 @@ export function syncedListsSlice({ get, set, client, signedIn }: AuthStoreKit, {
       const turn = openingStars.join(openingId, favorites)
       const adding = !favorites.some(turn.isStar)
       set({ favorites: adding ? [...favorites, optimisticFavorite(target, userId())] : without(favorites, turn.isStar) })
-      await turn.send(() => (adding ? client.addFavorite(target) : client.removeFavorite(openingId).then(() => null)))
+      const outcome = await turn.send(() =>
+        adding ? client.addFavorite(target) : client.removeFavorite(openingId).then(() => null),
+      )
       if (turn.done()) set({ favorites: showHeld(get().favorites, turn) })
+      if (outcome === 'failed') await get().loadFavorites()
     },
 
     async toggleFavoriteVariation(target) {
@@ -99,8 +103,9 @@ export function syncedListsSlice({ get, set, client, signedIn }: AuthStoreKit, {
       const variation = variationStars.join(variationId, favoriteVariations)
       if (favoriteVariations.some(variation.isStar)) {
         set({ favoriteVariations: without(favoriteVariations, variation.isStar) })
-        await variation.send(() => client.removeFavoriteVariation(variationId).then(() => null))
+        const outcome = await variation.send(() => client.removeFavoriteVariation(variationId).then(() => null))
         if (variation.done()) set({ favoriteVariations: showHeld(get().favoriteVariations, variation) })
+        if (outcome === 'failed') await get().loadFavoriteVariations()
         return
       }
       // The service stars the opening with its variation when it holds no such favourite, so
@@ -111,36 +116,52 @@ export function syncedListsSlice({ get, set, client, signedIn }: AuthStoreKit, {
         favoriteVariations: [...favoriteVariations, optimisticFavoriteVariation(target, userId())],
         ...(!favorites.some(opening.isStar) && { favorites: [...favorites, openingStandIn] }),
       })
-      const added = await variation.send(() => client.addFavoriteVariation(target), opening)
+      const outcome = await variation.send(() => client.addFavoriteVariation(target), opening)
+      // Whether the service may have starred the opening: it held none (an add whose answer was
+      // lost may have starred it too).
+      const openingMayBeNew = outcome !== 'unsent' && opening.star.held === null
       // The service's own entry for the opening comes with a reload; until then the stand-in.
-      const openingStarredNow = added && opening.star.held === null
-      if (openingStarredNow) holdAnswer(opening.star, openingStandIn)
+      if (outcome === 'accepted' && openingMayBeNew) holdAnswer(opening.star, openingStandIn)
       if (variation.done()) set({ favoriteVariations: showHeld(get().favoriteVariations, variation) })
-      if (!opening.done()) return
-      if (openingStarredNow) await get().loadFavorites()
-      else set({ favorites: showHeld(get().favorites, opening) })
+      if (opening.done()) set({ favorites: showHeld(get().favorites, opening) })
+      await Promise.all([
+        outcome === 'failed' && get().loadFavoriteVariations(),
+        openingMayBeNew && get().loadFavorites(),
+      ])
     },
 
     async createCustomOpening(data) {
       if (!signedIn()) return false
-      return dialogAction(async () => {
+      const saved = await dialogAction(async () => {
         const created = await client.createCustomOpening(data)
+        lists.customOpenings.change(created.id)()
         set({ customOpenings: [...get().customOpenings, created] })
       })
+      if (!saved) await get().loadCustomOpenings()
+      return saved
     },
 
     async deleteCustomOpening(id) {
       if (!signedIn()) return
       const before = get().customOpenings
+      const ended = lists.customOpenings.change(id)
       set({ customOpenings: before.filter((entry) => entry.id !== id) })
-      await client.deleteCustomOpening(id).catch(() => set({ customOpenings: before }))
+      const deleted = await client.deleteCustomOpening(id).then(
+        () => true,
+        () => false,
+      )
+      if (!deleted) set({ customOpenings: before })
+      ended()
+      if (!deleted) await get().loadCustomOpenings()
     },
   }
 
-  /** A session ended: the favourite changes still queued are dropped. */
+  /** A session ended: the changes still queued are dropped, no load under way lands, and the lists empty. */
   function endSession() {
     openingStars.endSession()
     variationStars.endSession()
+    for (const list of Object.values(lists)) list.endSession()
+    set(initialSyncedListFields)
   }
   return { slice, endSession }
 }

@@ -1,6 +1,6 @@
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
-import type { Locator, Page, Request } from 'playwright-core'
+import type { Locator, Page } from 'playwright-core'
 import { beforeAll, describe, expect, test } from 'vitest'
 import { accountPageForSuite, withPageAt, type PageSession } from './support/accountPage'
 import { dragMoves, pieceOn } from './support/board'
@@ -336,8 +336,7 @@ describe('the account screens against our account service', { timeout: 120_000 }
           await expect.poll(() => isPressed(clicked)).toBe(true)
         }
         const [firstMethod, secondMethod] = first === 'add' ? ['POST', 'DELETE'] : ['DELETE', 'POST']
-        await delayFirst(page, service.baseUrl, firstMethod, path, delayed)
-        const traffic = serviceTraffic(page, service.baseUrl)
+        const traffic = await serviceTraffic(page, service.baseUrl, { method: firstMethod, path, at: delayed })
 
         await clicked.click()
         await page.waitForTimeout(150)
@@ -390,49 +389,42 @@ describe('the account screens against our account service', { timeout: 120_000 }
 const isPressed = async (star: Locator) => (await star.getAttribute('aria-pressed')) === 'true'
 
 /**
- * Holds the page's first `method` request to a service path matching `path` back for 800 ms:
- * before it reaches the service, or once the service has answered it.
+ * The page's requests to the account service from now on, seen where they pass between the page
+ * and the service: each is "sent" once it has left the page, and "answered" as its answer is
+ * handed back to it, so that whatever the page sends because of an answer comes after it. (The
+ * browser's own events can come out of that order: a 204's `requestfinished` was seen after the
+ * request the page sent once it had the 204.) The page's first `late.method` request to a path
+ * matching `late.path` is held back for 800 ms: before it goes on to the service, or once the
+ * service has answered it.
  */
-async function delayFirst(page: Page, origin: string, method: string, path: RegExp, at: 'request' | 'answer') {
-  const late = () => new Promise((resolve) => setTimeout(resolve, 800))
-  let waiting = true
+async function serviceTraffic(page: Page, origin: string, late: { method: string; path: RegExp; at: 'request' | 'answer' }) {
+  const log: { method: string; pathname: string; event: 'sent' | 'answered' }[] = []
+  let open = 0
+  let bearer = ''
+  let holding = true
+  const pause = () => new Promise((resolve) => setTimeout(resolve, 800))
   await page.route(
-    (url) => url.origin === origin && path.test(url.pathname),
+    (url) => url.origin === origin,
     async (route) => {
-      if (!waiting || route.request().method() !== method) return route.continue()
-      waiting = false
-      if (at === 'request') {
-        await late()
-        return route.continue()
+      const request = route.request()
+      const pathname = new URL(request.url()).pathname
+      const entry = (event: 'sent' | 'answered') => log.push({ method: request.method(), pathname, event })
+      const held = holding && request.method() === late.method && late.path.test(pathname)
+      if (held) holding = false
+      open++
+      entry('sent')
+      bearer = request.headers().authorization ?? bearer
+      try {
+        if (held && late.at === 'request') await pause()
+        const response = await route.fetch()
+        if (held && late.at === 'answer') await pause()
+        entry('answered')
+        await route.fulfill({ response })
+      } finally {
+        open--
       }
-      const response = await route.fetch()
-      await late()
-      return route.fulfill({ response })
     },
   )
-}
-
-/** The page's requests to the account service from now on: when each went out and came back. */
-function serviceTraffic(page: Page, origin: string) {
-  const log: { method: string; pathname: string; event: 'sent' | 'answered' }[] = []
-  const open = new Set<Request>()
-  let bearer = ''
-  const entry = (request: Request, event: 'sent' | 'answered') => ({
-    method: request.method(),
-    pathname: new URL(request.url()).pathname,
-    event,
-  })
-  page.on('request', (request) => {
-    if (!request.url().startsWith(`${origin}/`)) return
-    open.add(request)
-    log.push(entry(request, 'sent'))
-    bearer = request.headers().authorization ?? bearer
-  })
-  const end = (request: Request) => {
-    if (open.delete(request)) log.push(entry(request, 'answered'))
-  }
-  page.on('requestfinished', end)
-  page.on('requestfailed', end)
   return {
     /** The adds and removals on paths matching `path`, as "<method> sent" and "<method> answered". */
     changes: (path: RegExp) =>
@@ -443,7 +435,7 @@ function serviceTraffic(page: Page, origin: string) {
     bearer: () => bearer,
     /** Resolves once no request is in flight and the page has drawn what their answers brought. */
     async idle() {
-      await expect.poll(() => open.size).toBe(0)
+      await expect.poll(() => open).toBe(0)
       await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))))
     },
   }

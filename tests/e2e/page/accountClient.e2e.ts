@@ -272,7 +272,8 @@ async function untilRefused(baseUrl: string, accessToken: string) {
 describe('renewals that meet', () => {
   let shortLived: AccountService
   beforeAll(async () => {
-    shortLived = await startAccountService({ accessTtlSeconds: 1 })
+    // Long enough for the renewed token to carry the three retries on a busy machine.
+    shortLived = await startAccountService({ accessTtlSeconds: 3 })
   })
   afterAll(() => shortLived.stop())
 

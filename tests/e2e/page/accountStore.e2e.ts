@@ -17,6 +17,7 @@ import {
   startAccountService,
   startTestServer,
   type AccountService,
+  type Loss,
   type SeenRequest,
   type TestServer,
 } from './support/accountService'
@@ -37,14 +38,15 @@ const to =
     Object.entries(body ?? {}).every(([key, value]) => JSON.parse(request.body)[key] === value)
 
 /**
- * A way to the service that can hold chosen requests back until released, or act as an
- * unreachable service. A request is held before it reaches the service, or, to give a reply
- * that predates what follows, once the service has answered it.
+ * A way to the service that can hold chosen requests back until released, lose the answer to
+ * one, or act as an unreachable service. A request is held before it reaches the service, or, to
+ * give a reply that predates what follows, once the service has answered it.
  */
 async function frontOf(target: AccountService) {
   let holding: Match = () => false
   let holdingAt: 'request' | 'reply' = 'request'
   const held: Array<{ request: SeenRequest; go: () => void }> = []
+  const losses: Array<{ match: Match; loss: Loss }> = []
   const front = {
     unreachable: false,
     server: undefined as unknown as TestServer,
@@ -62,12 +64,20 @@ async function frontOf(target: AccountService) {
     async waiting(match: Match, n = 1) {
       while (held.filter((entry) => match(entry.request)).length < n) await new Promise((resolve) => setTimeout(resolve, 10))
     },
+    /** Loses the answer to the next request that matches, as `loss` says. */
+    lose(match: Match, loss: Loss) {
+      losses.push({ match, loss })
+    },
     seen: (match: Match) => front.server.seen.filter(match).length,
   }
   const holdAt = (at: 'request' | 'reply') => async (request: SeenRequest) => {
     if (holdingAt === at && holding(request)) await new Promise<void>((go) => held.push({ request, go }))
   }
-  const pass = passTo(target.baseUrl, { beforeRequest: holdAt('request'), beforeReply: holdAt('reply') })
+  const loss = (request: SeenRequest) => {
+    const at = losses.findIndex((entry) => entry.match(request))
+    return at < 0 ? undefined : losses.splice(at, 1)[0]!.loss
+  }
+  const pass = passTo(target.baseUrl, { beforeRequest: holdAt('request'), beforeReply: holdAt('reply'), loss })
   front.server = await startTestServer((request, response, cut) =>
     front.unreachable ? cut() : pass(request, response, cut),
   )
@@ -95,8 +105,8 @@ function newSession() {
 type Session = ReturnType<typeof newSession>
 type AuthStoreApi = ReturnType<typeof createAuthStore>
 
-const storeOn = (session: Session, query = '') =>
-  createAuthStore({ baseUrl: front.server.baseUrl, storage: session.storage, launchQuery: () => query })
+const storeOn = (session: Session, query = '', via: Front = front) =>
+  createAuthStore({ baseUrl: via.server.baseUrl, storage: session.storage, launchQuery: () => query })
 
 let emails = 0
 const newAccount = () => ({ email: `store${++emails}@vevuru.test`, password: 'a test password', displayName: `Player ${emails}` })
@@ -106,8 +116,8 @@ const newAccount = () => ({ email: `store${++emails}@vevuru.test`, password: 'a 
 const answered = { timeout: 10_000 }
 
 /** A store signed in as a new user, once the lists that a sign-in loads have landed. */
-async function signedIn(session = newSession()) {
-  const store = storeOn(session)
+async function signedIn(session = newSession(), via: Front = front) {
+  const store = storeOn(session, '', via)
   const account = newAccount()
   expect(await store.getState().register(account.email, account.password, account.displayName)).toBe(true)
   // A loaded list is a new list, even when empty.
@@ -475,5 +485,225 @@ describe('dialog actions', () => {
     expect(await store.getState().resetPassword(token, 'a new test password')).toBe(true)
     expect(store.getState()).toMatchObject({ pendingResetToken: null, status: 'anonymous' })
     expect(await store.getState().login(account.email, 'a new test password')).toBe(true)
+  })
+})
+
+/** The three lists as the service holds them for the store's user, by their entries' ids. */
+async function heldBy(target: AccountService, store: AuthStoreApi) {
+  const list = async (path: string, key: string) => {
+    const reply = await fetch(`${target.baseUrl}${path}`, { headers: { Authorization: `Bearer ${store.getState().accessToken}` } })
+    expect(reply.status).toBe(200)
+    return ids(((await reply.json()) as Record<string, { id: string }[]>)[key]!)
+  }
+  return {
+    favorites: await list('/favorites', 'favorites'),
+    favoriteVariations: await list('/favorite-variations', 'favoriteVariations'),
+    customOpenings: await list('/custom-openings', 'customOpenings'),
+  }
+}
+const shownBy = (store: AuthStoreApi) => {
+  const { favorites, favoriteVariations, customOpenings } = store.getState()
+  return { favorites: ids(favorites), favoriteVariations: ids(favoriteVariations), customOpenings: ids(customOpenings) }
+}
+
+describe('a star clicked while the restore’s favourites are on their way', () => {
+  const sicilian = { openingId: 201, openingName: 'Sicilian Defense', eco: 'B20' }
+  const list = to('GET', '/favorites')
+
+  it.each([
+    { name: 'an opening star', star: 'opening', answered: 'the restore’s list' },
+    { name: 'a variation star, the restore’s list answered before the page’s reload', star: 'variation', answered: 'the restore’s list' },
+    { name: 'a variation star, the page’s reload answered before the restore’s list', star: 'variation', answered: 'the reload' },
+  ] as const)('$name stays as the service holds it', async ({ star, answered: first }) => {
+    const { store: earlier, session } = await signedIn()
+    await earlier.getState().toggleFavorite(sicilian)
+    const store = storeOn(session)
+    // Both lists leave the service before the star does, and reach the page after it.
+    front.hold(list, 'reply')
+    const restoring = store.getState().initAuth()
+    await front.waiting(list)
+    const restoreList = front.server.seen.filter(list).at(-1)!
+    const clicking =
+      star === 'opening' ? store.getState().toggleFavorite(italian) : store.getState().toggleFavoriteVariation(giuoco)
+    if (star === 'opening') {
+      await clicking
+      front.release(list)
+      await restoring
+    } else {
+      // Starring the variation starred its opening: the page reloads the favourites for its entry.
+      await front.waiting(list, 2)
+      const reload = front.server.seen.filter(list).at(-1)!
+      const lands = [
+        { request: restoreList, landed: restoring },
+        { request: reload, landed: clicking },
+      ]
+      if (first === 'the reload') lands.reverse()
+      for (const { request, landed } of lands) {
+        front.release((held) => held === request)
+        await landed
+      }
+    }
+
+    await vi.waitFor(async () => expect(shownBy(store)).toEqual(await heldBy(service, store)), answered)
+    expect(store.getState().favorites.map((entry) => entry.openingId)).toEqual([sicilian.openingId, italian.openingId])
+  })
+})
+
+describe('a change whose answer was lost on its way back', () => {
+  it.each([
+    {
+      name: 'a lone star add',
+      prepare: async () => {},
+      change: to('POST', '/favorites'),
+      act: (store: AuthStoreApi) => store.getState().toggleFavorite(italian),
+    },
+    {
+      name: 'a star removal',
+      prepare: (store: AuthStoreApi) => store.getState().toggleFavorite(italian),
+      change: to('DELETE', `/favorites/${italian.openingId}`),
+      act: (store: AuthStoreApi) => store.getState().toggleFavorite(italian),
+    },
+    {
+      name: 'a variation star, which stars its opening on the service too',
+      prepare: async () => {},
+      change: to('POST', '/favorite-variations'),
+      act: (store: AuthStoreApi) => store.getState().toggleFavoriteVariation(giuoco),
+    },
+    {
+      name: 'a custom opening deleted',
+      prepare: (store: AuthStoreApi) => store.getState().createCustomOpening(line),
+      change: (request: SeenRequest) => request.method === 'DELETE' && request.path.startsWith('/custom-openings/'),
+      act: (store: AuthStoreApi) => store.getState().deleteCustomOpening(store.getState().customOpenings[0]!.id),
+    },
+    {
+      name: 'a custom opening saved, whose failure still says so',
+      prepare: async () => {},
+      change: to('POST', '/custom-openings'),
+      act: async (store: AuthStoreApi) => {
+        expect(await store.getState().createCustomOpening(line)).toBe(false)
+        expect(store.getState().authError).toBe('Can’t reach the server right now. You can keep using the trainer as a guest.')
+      },
+    },
+  ])('$name: once every answer is in, the page shows what the service holds', async ({ prepare, change, act }) => {
+    const { store } = await signedIn()
+    await prepare(store)
+    const before = shownBy(store)
+    front.lose(change, 'no byte')
+    await act(store)
+    expect(front.seen(change)).toBeGreaterThan(0)
+    const held = await heldBy(service, store)
+    expect(held).not.toEqual(before)
+    expect(shownBy(store)).toEqual(held)
+  })
+})
+
+/** Waits until the service refuses the store's access token: its lifetime has run out. */
+async function untilExpired(target: AccountService, store: AuthStoreApi) {
+  const { accessToken } = store.getState()
+  await vi.waitFor(
+    async () => {
+      const reply = await fetch(`${target.baseUrl}/auth/me`, { headers: { Authorization: `Bearer ${accessToken}` } })
+      expect(reply.status).toBe(401)
+    },
+    { timeout: 10_000, interval: 200 },
+  )
+}
+
+/** Stars an opening for the account on the service in a session of its own, which the store does not see. */
+async function starElsewhere(target: AccountService, account: { email: string; password: string }, opening: typeof italian) {
+  const json = { 'Content-Type': 'application/json' }
+  const signIn = await fetch(`${target.baseUrl}/auth/login`, { method: 'POST', headers: json, body: JSON.stringify(account) })
+  const { accessToken } = (await signIn.json()) as { accessToken: string }
+  const starred = await fetch(`${target.baseUrl}/favorites`, {
+    method: 'POST',
+    headers: { ...json, Authorization: `Bearer ${accessToken}` },
+    body: JSON.stringify(opening),
+  })
+  expect(starred.ok).toBe(true)
+}
+
+describe('renewing the session once a refresh failed', () => {
+  const refresh = to('POST', '/auth/refresh')
+  // Access tokens that soon expire, yet live long enough for a renewed one to carry its retry on
+  // a busy machine; a lost rotation may come back within the grace (the service's own 30
+  // seconds), or not at all.
+  const services: Record<'graceful' | 'strict', { service: AccountService; front: Front }> = {} as never
+  beforeAll(async () => {
+    for (const [name, refreshGraceSeconds] of [['graceful', undefined], ['strict', 0]] as const) {
+      const shortLived = await startAccountService({ accessTtlSeconds: 3, refreshGraceSeconds })
+      services[name] = { service: shortLived, front: await frontOf(shortLived) }
+    }
+  })
+  afterAll(async () => {
+    for (const { service: shortLived, front: its } of Object.values(services)) {
+      await its.server.close()
+      await shortLived.stop()
+    }
+  })
+  /** The refresh tokens sent to the service since `from` requests had reached it. */
+  const refreshesSince = (its: Front, from: number) =>
+    its.server.seen.slice(from).filter(refresh).map((request) => JSON.parse(request.body).refreshToken as string)
+
+  it.each(['no byte', 'half the body', 'never sent on', 'a 500'] as const)(
+    'the refresh’s answer lost (%s): the next refused access token sends the refresh again, and the lists load',
+    async (loss) => {
+      const { service: shortLived, front: its } = services.graceful
+      const { store, session, account } = await signedIn(newSession(), its)
+      await starElsewhere(shortLived, account, italian)
+      await untilExpired(shortLived, store)
+      const held = store.getState().refreshToken!
+      const from = its.server.seen.length
+      its.lose(refresh, loss)
+
+      await store.getState().loadFavorites()
+      expect(refreshesSince(its, from)).toEqual([held])
+      expect(store.getState()).toMatchObject({ status: 'authenticated', refreshToken: held, favorites: [] })
+
+      // The profile's three loads meet the refused access token together and share one refresh.
+      store.getState().openProfile()
+      await vi.waitFor(() => expect(store.getState().favorites.map((entry) => entry.openingId)).toEqual([italian.openingId]), answered)
+      expect(refreshesSince(its, from)).toEqual([held, held])
+      expect(store.getState().status).toBe('authenticated')
+      expect(store.getState().refreshToken).not.toBe(held)
+      expect(session.refresh.get(refreshTokenKey)).toBe(store.getState().refreshToken)
+    },
+  )
+
+  it.each([
+    {
+      name: 'the session ended on the service',
+      grace: 'graceful' as const,
+      end: async (target: AccountService, store: AuthStoreApi) => {
+        const reply = await fetch(`${target.baseUrl}/auth/logout`, {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify({ refreshToken: store.getState().refreshToken }),
+        })
+        expect(reply.ok).toBe(true)
+      },
+      refreshes: 1,
+    },
+    {
+      name: 'a lost rotation’s token back after the grace',
+      grace: 'strict' as const,
+      end: async (_: AccountService, store: AuthStoreApi, its: Front) => {
+        its.lose(refresh, 'no byte')
+        await store.getState().loadFavorites()
+      },
+      refreshes: 2,
+    },
+  ])('a refresh token the service refuses signs the page out: $name', async ({ grace, end, refreshes }) => {
+    const { service: shortLived, front: its } = services[grace]
+    const { store, session } = await signedIn(newSession(), its)
+    await store.getState().toggleFavorite(italian)
+    await untilExpired(shortLived, store)
+    const held = store.getState().refreshToken!
+    const from = its.server.seen.length
+    await end(shortLived, store, its)
+
+    await store.getState().loadFavorites()
+    await vi.waitFor(() => expect(store.getState()).toMatchObject(guestFields), answered)
+    expect([...session.refresh.keys(), ...session.user.keys()]).toEqual([])
+    expect(refreshesSince(its, from)).toEqual(Array(refreshes).fill(held))
   })
 })

@@ -29,6 +29,8 @@ export interface AccountServiceOptions {
   /** Page origins granted CORS. */
   origins?: readonly string[]
   accessTtlSeconds?: number
+  /** How long after its rotation a refresh token may come back for a lost pair. */
+  refreshGraceSeconds?: number
 }
 
 /** Starts a real account service on a free loopback port with a new, empty data folder. */
@@ -38,6 +40,7 @@ export async function startAccountService(options: AccountServiceOptions = {}): 
   const args = ['--listen', '127.0.0.1:0', '--data', data]
   for (const origin of options.origins ?? []) args.push('--origin', origin)
   if (options.accessTtlSeconds !== undefined) args.push('--access-ttl', String(options.accessTtlSeconds))
+  if (options.refreshGraceSeconds !== undefined) args.push('--refresh-grace', String(options.refreshGraceSeconds))
   const child = spawn(accountServiceBinary, args, { stdio: ['ignore', 'pipe', 'inherit'] })
   const exited = new Promise<void>((resolve) => child.once('exit', () => resolve()))
 
@@ -116,23 +119,38 @@ export async function startTestServer(script: Script): Promise<TestServer> {
   }
 }
 
+/**
+ * How an answer fails to reach the page: the request cut before it reaches the service, or the
+ * service's answer cut as it goes out (before its first byte or after half its body), or a 500 in
+ * its place.
+ */
+export type Loss = 'never sent on' | 'no byte' | 'half the body' | 'a 500'
+
 /** Where a pass-through may wait: before it sends a request on, or before it hands a reply back. */
 export interface PassHooks {
   beforeRequest?: (request: SeenRequest) => Promise<void>
   beforeReply?: (request: SeenRequest) => Promise<void>
+  /** Whether the request's answer is lost, and how; asked once per request as it arrives. */
+  loss?: (request: SeenRequest) => Loss | undefined
 }
 
 /** A script that passes every request on to the service at `target` and its reply back. */
 export function passTo(target: string, hooks: PassHooks = {}): Script {
-  return async (request, response) => {
+  return async (request, response, cut) => {
+    const loss = hooks.loss?.(request)
+    if (loss === 'never sent on') return cut()
     await hooks.beforeRequest?.(request)
     const headers: Record<string, string> = {}
     if (request.authorization) headers.authorization = request.authorization
     if (request.body) headers['content-type'] = 'application/json'
     const forwarded = httpRequest(new URL(request.path, target), { method: request.method, headers, agent: false }, async (reply) => {
+      const body = await readBody(reply)
       await hooks.beforeReply?.(request)
+      if (loss === 'no byte') return cut()
+      if (loss === 'a 500') return response.writeHead(500, { 'content-type': 'application/json' }).end('{"error":"lost"}')
       response.writeHead(reply.statusCode ?? 502, reply.statusMessage, reply.headers)
-      reply.pipe(response)
+      if (loss === 'half the body') response.write(body.slice(0, body.length >> 1), cut)
+      else response.end(body)
     })
     forwarded.on('error', () => response.destroy())
     forwarded.end(request.body)
