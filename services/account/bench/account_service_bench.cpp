@@ -1,11 +1,13 @@
-// The real service under load over loopback, in four runs, printed as figures:
+// The real service under load over loopback, in five runs, printed as figures:
 //  1. one kept-alive connection: how long its first and its later requests take, and ten
 //     requests pipelined;
 //  2. GET /favorites from 50 kept-alive clients, beside a bare server of the same library that
 //     answers the same bytes, in alternating rounds;
-//  3. 200 kept-alive clients, each from an address of its own, mixing sign-ins (enough to keep
+//  3. 200 kept-alive clients, each from an address of its own, reading alone and, in the
+//     alternating rounds, every other request a write, by the same load generator as run 2;
+//  4. 200 kept-alive clients, each from an address of its own, mixing sign-ins (enough to keep
 //     every hash slot busy), reads and writes;
-//  4. a normal client beside 1,000 connections that trickle their heads and 2,000 kept-alive
+//  5. a normal client beside 1,000 connections that trickle their heads and 2,000 kept-alive
 //     ones that wait.
 //
 //   account_service_bench [MIXED_SECONDS]   (default 60)
@@ -37,6 +39,10 @@ using nlohmann::json;
 constexpr const char* kPassword = "correct horse";
 constexpr auto kPatience = 30s;  // an answer later than this is a timeout
 constexpr auto kIdleLimit = 4s;  // a connection unused for longer is opened anew
+// The load generator's rounds, taken in turn with what they are compared with.
+constexpr int kRounds = 3;
+constexpr auto kRoundLength = 3s;
+constexpr unsigned kClientThreads = 4;
 
 double millisSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -85,9 +91,10 @@ class Client {
   Clock::time_point lastUsed_;
 };
 
-// A client from 127.0.0.1, signed in to an account it has just made.
-Client signedUp(const std::string& url, const std::string& email) {
-  Client client(url, "127.0.0.1");
+// A client from `from`, signed in to an account it has just made.
+Client signedUp(const std::string& url, const std::string& email,
+                const std::string& from = "127.0.0.1") {
+  Client client(url, from);
   const json account = {{"email", email}, {"password", kPassword}, {"displayName", "Bench"}};
   const json session =
       json::parse(client.call("POST", "/auth/register", account.dump()).answer->body());
@@ -125,24 +132,86 @@ void throughputBesideBareServer(const std::string& url) {
   BareServer bare(client.call("GET", "/favorites").answer->body());
 
   constexpr std::size_t kClients = 50;
-  constexpr unsigned kClientThreads = 4;
+  const std::vector<Cycle> cycles(kClients, Cycle{{request}});
   std::vector<double> service;
   std::vector<double> floor;
   std::size_t failures = 0;
-  for (int round = 0; round < 3; ++round) {
-    const Rate ours = repeat(endpointOf(url), request, kClients, 3s, kClientThreads);
-    const Rate bares = repeat(bare.endpoint(), request, kClients, 3s, kClientThreads);
+  for (int round = 0; round < kRounds; ++round) {
+    const Tally ours = drive(endpointOf(url), cycles, kRoundLength, kClientThreads);
+    const Tally bares = drive(bare.endpoint(), cycles, kRoundLength, kClientThreads);
     service.push_back(ours.perSecond());
     floor.push_back(bares.perSecond());
     failures += ours.failures + bares.failures;
   }
   const double ours = percentile(service, 0.5);
   const double bares = percentile(floor, 0.5);
-  std::printf("GET /favorites, %zu kept-alive clients, median of 3 rounds of 3 s:\n", kClients);
+  std::printf("GET /favorites, %zu kept-alive clients, median of %d rounds of %lld s:\n", kClients,
+              kRounds, static_cast<long long>(kRoundLength.count()));
   std::printf(
       "  the service %.0f/s, a bare server of the same library %.0f/s: %.2f of it; "
       "failures %zu\n",
       ours, bares, ours / bares, failures);
+}
+
+// The p50 and p99 of each round's answers, as the median over the rounds and their range.
+struct RoundFigures {
+  std::vector<double> p50;
+  std::vector<double> p99;
+  void add(const std::vector<double>& millis) {
+    p50.push_back(percentile(millis, 0.5));
+    p99.push_back(percentile(millis, 0.99));
+  }
+  void print(const char* what) const {
+    std::printf("  %s: p50 %.2f ms, p99 %.2f ms (%.2f-%.2f over rounds)\n", what,
+                percentile(p50, 0.5), percentile(p99, 0.5), percentile(p99, 0), percentile(p99, 1));
+  }
+};
+
+void readsBesideWrites(const std::string& url) {
+  constexpr std::size_t kClients = 200;
+  std::vector<Cycle> readsAlone(kClients);
+  std::vector<Cycle> halfWrites(kClients);
+  std::vector<std::thread> signUps;
+  for (unsigned t = 0; t < kClientThreads; ++t) {
+    signUps.emplace_back([&, t] {
+      for (std::size_t c = t; c < kClients; c += kClientThreads) {
+        const std::string token =
+            signedUp(url, "mixer" + std::to_string(c) + "@example.org", clientAddress(c))
+                .accessToken;
+        const std::string list = requestText("GET", "/favorites", "", token);
+        const std::string lines = requestText("GET", "/custom-openings", "", token);
+        const json star = {{"openingId", 1}, {"openingName", "Opening"}, {"eco", "C20"}};
+        readsAlone[c] = {{list}, {lines}};
+        halfWrites[c] = {{list},
+                         {requestText("POST", "/favorites", star.dump(), token), true},
+                         {lines},
+                         {requestText("DELETE", "/favorites/1", "", token), true}};
+      }
+    });
+  }
+  for (auto& thread : signUps) thread.join();
+
+  RoundFigures alone;
+  RoundFigures besideWrites;
+  RoundFigures writes;
+  std::size_t failures = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const Tally read = drive(endpointOf(url), readsAlone, kRoundLength, kClientThreads);
+    const Tally mixed = drive(endpointOf(url), halfWrites, kRoundLength, kClientThreads);
+    alone.add(read.readMillis);
+    besideWrites.add(mixed.readMillis);
+    writes.add(mixed.writeMillis);
+    failures += read.failures + mixed.failures;
+  }
+  std::printf(
+      "%zu kept-alive clients, each from its own address, reads alone and every other request a "
+      "write, median of %d rounds of %lld s each:\n",
+      kClients, kRounds, static_cast<long long>(kRoundLength.count()));
+  alone.print("reads alone");
+  besideWrites.print("reads beside writes");
+  writes.print("writes");
+  std::printf("  reads p99 beside writes / alone: %.2f; failures %zu\n",
+              percentile(besideWrites.p99, 0.5) / percentile(alone.p99, 0.5), failures);
 }
 
 struct MixedRun {
@@ -315,6 +384,7 @@ int main(int argc, char** argv) {
   std::printf("account service over loopback, %u processors\n", vevuru::account::processorCount());
   keptAliveLatency(service.url());
   throughputBesideBareServer(service.url());
+  readsBesideWrites(service.url());
   const bool mixedClean = mixedLoad(service.url(), mixedSeconds);
   const bool hostileClean = besideHostileConnections(service.url());
   return mixedClean && hostileClean ? 0 : 1;

@@ -42,24 +42,35 @@ asio::awaitable<bool> connect(tcp::socket& socket, const tcp::endpoint& server,
   co_return !ec;
 }
 
-asio::awaitable<void> repeatRequest(tcp::endpoint server, const std::string& request,
-                                    Clock::time_point end, std::atomic<std::size_t>& answers,
-                                    std::atomic<std::size_t>& failures) {
+double millisSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// One connection's run of its cycle, tallied in `tally`, opened again when the server closes it.
+asio::awaitable<void> driveOne(tcp::endpoint server, const Cycle& cycle, std::string from,
+                               Clock::time_point end, Tally& tally) {
   const auto executor = co_await asio::this_coro::executor;
-  while (Clock::now() < end) {
+  for (std::size_t next = 0; Clock::now() < end;) {
     tcp::socket socket(executor);
-    if (!co_await connect(socket, server, "127.0.0.1")) {
-      ++failures;
+    if (!co_await connect(socket, server, from)) {
+      ++tally.failures;
       co_return;
     }
     boost::beast::flat_buffer buffer;
-    for (bool open = true; open && Clock::now() < end;) {
+    for (bool open = true; open && Clock::now() < end; ++next) {
+      const Exchange& exchange = cycle[next % cycle.size()];
+      const auto start = Clock::now();
       error_code ec;
-      co_await asio::async_write(socket, asio::buffer(request), failing(ec));
+      co_await asio::async_write(socket, asio::buffer(exchange.request), failing(ec));
       http::response<http::string_body> response;
       if (!ec) co_await http::async_read(socket, buffer, response, failing(ec));
       open = !ec && response.keep_alive();
-      ++(!ec && response.result_int() / 100 == 2 ? answers : failures);
+      if (ec || response.result_int() / 100 != 2) {
+        ++tally.failures;
+        continue;
+      }
+      ++tally.answers;
+      (exchange.write ? tally.writeMillis : tally.readMillis).push_back(millisSince(start));
     }
   }
 }
@@ -140,20 +151,31 @@ asio::awaitable<void> acceptAlways(tcp::acceptor& acceptor, const std::string& b
 
 }  // namespace
 
-Rate repeat(const tcp::endpoint& server, const std::string& request, std::size_t connections,
+Tally drive(const tcp::endpoint& server, const std::vector<Cycle>& cycles,
             std::chrono::milliseconds duration, unsigned threads) {
   asio::io_context io(static_cast<int>(threads));
-  std::atomic<std::size_t> answers{0};
-  std::atomic<std::size_t> failures{0};
+  // One tally a connection, merged at the end: the connections share nothing while they run.
+  std::vector<Tally> tallies(cycles.size());
   const auto start = Clock::now();
-  for (std::size_t i = 0; i < connections; ++i) {
-    asio::co_spawn(io, repeatRequest(server, request, start + duration, answers, failures),
-                   asio::detached);
+  for (std::size_t i = 0; i < cycles.size(); ++i) {
+    asio::co_spawn(
+        io, driveOne(server, cycles[i], testing::clientAddress(i), start + duration, tallies[i]),
+        asio::detached);
   }
   std::vector<std::thread> pool;
   for (unsigned i = 0; i < threads; ++i) pool.emplace_back([&] { io.run(); });
   for (auto& thread : pool) thread.join();
-  return {answers, failures, std::chrono::duration<double>(Clock::now() - start).count()};
+  Tally total;
+  total.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  for (const Tally& tally : tallies) {
+    total.answers += tally.answers;
+    total.failures += tally.failures;
+    total.readMillis.insert(total.readMillis.end(), tally.readMillis.begin(),
+                            tally.readMillis.end());
+    total.writeMillis.insert(total.writeMillis.end(), tally.writeMillis.begin(),
+                             tally.writeMillis.end());
+  }
+  return total;
 }
 
 HostileCrowd::HostileCrowd(const tcp::endpoint& server, std::size_t tricklers, std::size_t idlers) {

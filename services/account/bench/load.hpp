@@ -18,17 +18,27 @@
 
 namespace vevuru::account::bench {
 
-struct Rate {
+// One request of a connection's cycle and whether it counts as a read or a write.
+struct Exchange {
+  std::string request;
+  bool write = false;
+};
+// What one connection sends, in turn, again and again.
+using Cycle = std::vector<Exchange>;
+
+struct Tally {
   std::size_t answers = 0;   // answers with a 2xx status
   std::size_t failures = 0;  // other answers, and connections lost
   double seconds = 0;
+  std::vector<double> readMillis;  // from a request's first byte sent to its answer read
+  std::vector<double> writeMillis;
   double perSecond() const { return answers / seconds; }
 };
 
-// `connections` kept-alive connections, each sending `request` and reading its answer again and
-// again for `duration`, driven by `threads` threads.
-Rate repeat(const boost::asio::ip::tcp::endpoint& server, const std::string& request,
-            std::size_t connections, std::chrono::milliseconds duration, unsigned threads);
+// One kept-alive connection per cycle, the n-th from the n-th test client address, each sending
+// its cycle's requests and reading their answers for `duration`, driven by `threads` threads.
+Tally drive(const boost::asio::ip::tcp::endpoint& server, const std::vector<Cycle>& cycles,
+            std::chrono::milliseconds duration, unsigned threads);
 
 // While it lives: `tricklers` connections that send a request head one byte a second and never
 // finish it (a connection the server closes is opened again), and `idlers` kept-alive connections
