@@ -101,30 +101,38 @@ TEST(SessionTest, ARefreshTokenBackWithinTheGraceGetsAPairInPlaceOfALostOne) {
   TempDir data;
   ServiceProcess service(data.path(), {"--refresh-grace", std::to_string(kGrace.count())});
   ApiClient api(service.url());
+  // How the pair of the first refresh was used before the token came back.
+  enum class Use { None, ItsRefreshToken, ItsAccessToken };
   struct Case {
     const char* name;
-    bool successorUsed;  // the pair of the first refresh was used before the token came back
-    bool late;           // the token comes back after the grace
-    int status;          // of the token coming back
+    Use use;
+    bool late;   // the token comes back after the grace
+    int status;  // of the token coming back
   };
   const std::vector<Case> cases = {
-      {"the answer was lost", false, false, 200},
-      {"back after the grace", false, true, 401},
-      {"back after its successor was used", true, false, 401},
+      {"the answer was lost", Use::None, false, 200},
+      {"back after the grace", Use::None, true, 401},
+      {"back after its successor's refresh token was used", Use::ItsRefreshToken, false, 401},
+      {"back after its successor's access token was used", Use::ItsAccessToken, false, 401},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const SignedIn session = api.signUp(uniqueEmail());
     const ApiReply first = refresh(api, session.refreshToken);
     ASSERT_EQ(first.status, 200);
+    const std::string lostAccess = first.body.at("accessToken");
     const std::string lostRefresh = first.body.at("refreshToken");
     std::string newest = lostRefresh;
-    if (c.successorUsed) newest = refresh(api, lostRefresh).body.at("refreshToken");
+    if (c.use == Use::ItsRefreshToken) newest = refresh(api, lostRefresh).body.at("refreshToken");
+    if (c.use == Use::ItsAccessToken) {
+      ASSERT_EQ(api.get("/auth/me", lostAccess).status, 200);
+    }
     if (c.late) std::this_thread::sleep_for(kGrace + std::chrono::milliseconds(500));
 
     const ApiReply back = refresh(api, session.refreshToken);
     EXPECT_EQ(back.status, c.status) << back.body.dump();
     if (back.status == 200) {
+      EXPECT_EQ(api.get("/auth/me", lostAccess).status, 401) << "the lost pair dies whole";
       const std::string access = back.body.at("accessToken");
       EXPECT_EQ(api.get("/auth/me", access).status, 200);
       const ApiReply renewed = refresh(api, back.body.at("refreshToken"));
@@ -135,8 +143,33 @@ TEST(SessionTest, ARefreshTokenBackWithinTheGraceGetsAPairInPlaceOfALostOne) {
     } else {
       EXPECT_EQ(back.code(), "refresh_token_reused");
       EXPECT_EQ(refresh(api, newest).status, 401) << "the whole session ended";
+      EXPECT_EQ(api.get("/auth/me", lostAccess).status, 401);
     }
   }
+}
+
+TEST(SessionTest, RacingRepeatsOfARefreshLeaveOnePairAlive) {
+  constexpr int kRepeats = 10;
+  TempDir data;
+  ServiceProcess service(data.path());
+  ApiClient api(service.url());
+  const SignedIn session = api.signUp(uniqueEmail());
+  std::vector<ApiReply> replies(kRepeats);
+  {
+    std::vector<std::jthread> racers;
+    for (ApiReply& reply : replies) {
+      racers.emplace_back([&] {
+        ApiClient own(service.url());
+        reply = refresh(own, session.refreshToken);
+      });
+    }
+  }
+  int alive = 0;
+  for (const ApiReply& reply : replies) {
+    ASSERT_EQ(reply.status, 200) << "each repeat is within the grace, its predecessor unused";
+    alive += api.get("/auth/me", reply.body.at("accessToken")).status == 200 ? 1 : 0;
+  }
+  EXPECT_EQ(alive, 1);
 }
 
 TEST(SessionTest, SignOutEndsOnlyItsOwnSession) {
