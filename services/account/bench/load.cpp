@@ -23,57 +23,12 @@ namespace asio = boost::asio;
 namespace http = boost::beast::http;
 using asio::ip::tcp;
 using boost::system::error_code;
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // Hostile connections per source address: within the service's cap per client.
 constexpr std::size_t kHostilePerAddress = 50;
 
 auto failing(error_code& ec) { return asio::redirect_error(asio::use_awaitable, ec); }
-
-// Opens a connection from `from` (any 127.x.y.z); false when that fails.
-asio::awaitable<bool> connect(tcp::socket& socket, const tcp::endpoint& server,
-                              const std::string& from) {
-  error_code ec;
-  socket.open(tcp::v4(), ec);
-  if (!ec) socket.bind({asio::ip::make_address(from), 0}, ec);
-  if (!ec) co_await socket.async_connect(server, failing(ec));
-  if (!ec) socket.set_option(tcp::no_delay(true), ec);
-  co_return !ec;
-}
-
-double millisSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// One connection's run of its cycle, tallied in `tally`, opened again when the server closes it.
-asio::awaitable<void> driveOne(tcp::endpoint server, const Cycle& cycle, std::string from,
-                               Clock::time_point end, Tally& tally) {
-  const auto executor = co_await asio::this_coro::executor;
-  for (std::size_t next = 0; Clock::now() < end;) {
-    tcp::socket socket(executor);
-    if (!co_await connect(socket, server, from)) {
-      ++tally.failures;
-      co_return;
-    }
-    boost::beast::flat_buffer buffer;
-    for (bool open = true; open && Clock::now() < end; ++next) {
-      const Exchange& exchange = cycle[next % cycle.size()];
-      const auto start = Clock::now();
-      error_code ec;
-      co_await asio::async_write(socket, asio::buffer(exchange.request), failing(ec));
-      http::response<http::string_body> response;
-      if (!ec) co_await http::async_read(socket, buffer, response, failing(ec));
-      open = !ec && response.keep_alive();
-      if (ec || response.result_int() / 100 != 2) {
-        ++tally.failures;
-        continue;
-      }
-      ++tally.answers;
-      (exchange.write ? tally.writeMillis : tally.readMillis).push_back(millisSince(start));
-    }
-  }
-}
 
 // What a hostile connection does with its socket until the server closes it.
 using Hold = asio::awaitable<void> (*)(tcp::socket& socket);
@@ -113,7 +68,7 @@ asio::awaitable<void> holdOpen(tcp::endpoint server, std::string from,
   asio::steady_timer pause(executor);
   for (;;) {
     tcp::socket socket(executor);
-    if (co_await connect(socket, server, from)) {
+    if (co_await testing::connectFrom(socket, server, from)) {
       ++open;
       co_await hold(socket);
       --open;
@@ -150,33 +105,6 @@ asio::awaitable<void> acceptAlways(tcp::acceptor& acceptor, const std::string& b
 }
 
 }  // namespace
-
-Tally drive(const tcp::endpoint& server, const std::vector<Cycle>& cycles,
-            std::chrono::milliseconds duration, unsigned threads) {
-  asio::io_context io(static_cast<int>(threads));
-  // One tally a connection, merged at the end: the connections share nothing while they run.
-  std::vector<Tally> tallies(cycles.size());
-  const auto start = Clock::now();
-  for (std::size_t i = 0; i < cycles.size(); ++i) {
-    asio::co_spawn(
-        io, driveOne(server, cycles[i], testing::clientAddress(i), start + duration, tallies[i]),
-        asio::detached);
-  }
-  std::vector<std::thread> pool;
-  for (unsigned i = 0; i < threads; ++i) pool.emplace_back([&] { io.run(); });
-  for (auto& thread : pool) thread.join();
-  Tally total;
-  total.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  for (const Tally& tally : tallies) {
-    total.answers += tally.answers;
-    total.failures += tally.failures;
-    total.readMillis.insert(total.readMillis.end(), tally.readMillis.begin(),
-                            tally.readMillis.end());
-    total.writeMillis.insert(total.writeMillis.end(), tally.writeMillis.begin(),
-                             tally.writeMillis.end());
-  }
-  return total;
-}
 
 HostileCrowd::HostileCrowd(const tcp::endpoint& server, std::size_t tricklers, std::size_t idlers) {
   for (std::size_t i = 0; i < tricklers + idlers; ++i) {

@@ -1,13 +1,19 @@
-// Sessions: access-token expiry, refresh-token rotation and reuse, sign-out, password reset and
-// the rate limits of sign-in and reset requests.
+// Sessions: access-token expiry, refresh-token rotation and reuse, sign-out, password reset, the
+// rate limits of sign-in and reset requests, and sign-ins past a full queue of password hashes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
+#include "account/process_limits.hpp"
 #include "api_client.hpp"
+#include "load_generator.hpp"
 #include "raw_http.hpp"
 #include "service_process.hpp"
 #include "temp_dir.hpp"
@@ -272,6 +278,73 @@ TEST(SessionTest, SignInSignUpAndResetRequestsAreLimitedPerAddress) {
     EXPECT_EQ(api.post(c.path, c.body(uniqueEmail())).status, c.otherStatus)
         << "another address is not limited";
   }
+}
+
+TEST(SessionTest, SignInsPastAFullHashQueueAreRefusedAtOnce) {
+  // The service's places for hashes: one running and 32 waiting per processor.
+  const std::size_t places = processorCount() * 33;
+  constexpr auto kFlood = std::chrono::seconds(4);
+  constexpr int kFloodThreads = 48;
+  constexpr auto kFloodPace = std::chrono::milliseconds(1);  // each thread's, between answers
+  TempDir data;
+  ServiceProcess service(data.path());
+  const auto signIn = [] {
+    // Each for an e-mail address of its own, as a flood's are; one without an account costs a hash
+    // all the same.
+    return requestText("POST", "/auth/login",
+                       json{{"email", uniqueEmail()}, {"password", "correct horse"}}.dump());
+  };
+  // As many sign-ups as there are places, each followed by another as soon as it is answered,
+  // keep the queue full, and the accounts they create keep the database writing; beside them, a
+  // flood of sign-ins that find the queue full.
+  std::vector<Cycle> cycles(places);
+  for (Cycle& cycle : cycles) {
+    for (int i = 0; i < 20; ++i) {
+      cycle.push_back({requestText(
+          "POST", "/auth/register",
+          json{{"email", uniqueEmail()}, {"password", "correct horse"}, {"displayName", "Flood"}}
+              .dump())});
+    }
+  }
+  std::jthread queued([&] { drive(endpointOf(service.url()), cycles, kFlood, 2); });
+  std::vector<std::jthread> flood;
+  for (int t = 0; t < kFloodThreads; ++t) {
+    flood.emplace_back([&, t] {
+      RawConnection connection(service.url(), clientAddress(1000 + t));
+      for (const auto end = std::chrono::steady_clock::now() + kFlood;
+           std::chrono::steady_clock::now() < end && connection.send(signIn()) &&
+           connection.receive(std::chrono::seconds(1));) {
+        std::this_thread::sleep_for(kFloodPace);
+      }
+    });
+  }
+
+  std::vector<double> refusals;
+  std::optional<RawConnection> probe;
+  for (const auto end = std::chrono::steady_clock::now() + kFlood - std::chrono::seconds(1);
+       std::chrono::steady_clock::now() < end;) {
+    if (!probe) probe.emplace(service.url());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(probe->send(signIn()));
+    // A sign-in not answered by then has a place (the queue was not full yet, or had a gap), or
+    // was refused too late: its connection is left to wait.
+    const std::optional<RawAnswer> answer = probe->receive(std::chrono::milliseconds(200));
+    if (!answer || answer->result_int() != 503) {
+      probe.reset();
+      continue;
+    }
+    refusals.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+    EXPECT_EQ(json::parse(answer->body()).at("code"), "server_busy");
+    EXPECT_EQ((*answer)[boost::beast::http::field::retry_after], "5");
+  }
+  // The sign-ins still queued would be hashed before a stop is done.
+  service.stop(SIGKILL);
+  ASSERT_GE(refusals.size(), 20u) << "the queue was full";
+  std::sort(refusals.begin(), refusals.end());
+  EXPECT_LT(refusals[refusals.size() / 2], 10.0)
+      << "the median of " << refusals.size() << " refusals, in milliseconds";
 }
 
 TEST(SessionTest, AResetLinkRequestIsAnsweredAlikeForEveryAddress) {

@@ -30,9 +30,7 @@ template <class Work>
 concept HandedOverWork = std::is_invocable_v<Work&> && std::is_trivially_copyable_v<Work>;
 
 // The path of a request target, without its query (where nothing of ours travels, but a client's
-// secrets might).
-inline std::string_view pathOf(std::string_view target) {
-  return target.substr(0, target.find('?'));
-}
+// secrets might). A target in absolute form, "http://host/path", gives its path as well.
+std::string_view pathOf(std::string_view target);
 
 }  // namespace vevuru::account
