@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <latch>
 #include <memory>
 #include <set>
 #include <string>
@@ -40,8 +41,8 @@ constexpr const char* kPassword = "correct horse";
 constexpr auto kPatience = 30s;  // an answer later than this is a timeout
 constexpr auto kIdleLimit = 4s;  // a connection unused for longer is opened anew
 // The load generator's rounds, taken in turn with what they are compared with.
-constexpr int kRounds = 1;
-constexpr auto kRoundLength = 20s;
+constexpr int kRounds = 3;
+constexpr auto kRoundLength = 3s;
 constexpr unsigned kClientThreads = 4;
 
 double millisSince(Clock::time_point start) {
@@ -186,20 +187,10 @@ void readsBesideWrites(const std::string& url) {
                          {requestText("POST", "/favorites", star.dump(), token), true},
                          {lines},
                          {requestText("DELETE", "/favorites/1", "", token), true}};
-        if (getenv("FEW")) {
-          Cycle few;
-          for (int k = 0; k < 19; ++k) few.push_back({k % 2 ? lines : list});
-          few.push_back({requestText("POST", "/favorites", star.dump(), token), true});
-          for (int k = 0; k < 19; ++k) few.push_back({k % 2 ? lines : list});
-          few.push_back({requestText("DELETE", "/favorites/1", "", token), true});
-          halfWrites[c] = few;
-        }
       }
     });
   }
   for (auto& thread : signUps) thread.join();
-  std::printf("signed up\n");
-  std::fflush(stdout);
 
   RoundFigures alone;
   RoundFigures besideWrites;
@@ -239,8 +230,8 @@ struct MixedRun {
 constexpr std::size_t kSignInsPerAccount = 20;
 constexpr std::size_t kAccountsPerClient = 5;
 
-void mix(const std::string& url, const std::string& from, MixedRun& run, Clock::time_point start,
-         Clock::time_point end) {
+void mix(const std::string& url, const std::string& from, MixedRun& run, std::latch& ready,
+         std::chrono::seconds length) {
   Client client(url, from);
   const auto count = [&](const Client::Outcome& outcome, std::vector<double>& latencies) {
     latencies.push_back(outcome.millis);
@@ -254,7 +245,8 @@ void mix(const std::string& url, const std::string& from, MixedRun& run, Clock::
     const json account = {{"email", email}, {"password", kPassword}, {"displayName", "Load"}};
     if (!client.call("POST", "/auth/register", account.dump()).ok()) ++run.errors;
   }
-  std::this_thread::sleep_until(start);
+  ready.arrive_and_wait();
+  const auto end = Clock::now() + length;
   for (std::size_t round = 0, id = 1; Clock::now() < end; ++round) {
     if (round < kSignInsPerAccount * run.emails.size()) {
       const json signIn = {{"email", run.emails[round % run.emails.size()]},
@@ -268,13 +260,19 @@ void mix(const std::string& url, const std::string& from, MixedRun& run, Clock::
       }
       client.accessToken = run.accessToken;
     }
+    // Until a sign-in has worked there is nothing to read or write with.
+    if (run.accessToken.empty()) {
+      if (round + 1 < kSignInsPerAccount * run.emails.size()) continue;
+      break;
+    }
     for (int i = 0; i < 3 && Clock::now() < end; ++i, ++id) {
       const std::string opening = std::to_string(id);
       const std::string variation = std::to_string(100000 + id);
       count(client.call("GET", "/favorites"), run.reads);
-      count(client.call("POST", "/favorites",
-                        json{{"openingId", id}, {"openingName", "Opening"}, {"eco", "C20"}}.dump()),
-            run.writes);
+      const Client::Outcome starred =
+          client.call("POST", "/favorites",
+                      json{{"openingId", id}, {"openingName", "Opening"}, {"eco", "C20"}}.dump());
+      count(starred, run.writes);
       count(client.call("GET", "/favorite-variations"), run.reads);
       count(client.call("POST", "/favorite-variations",
                         json{{"openingId", id},
@@ -287,7 +285,8 @@ void mix(const std::string& url, const std::string& from, MixedRun& run, Clock::
       count(client.call("DELETE", "/favorite-variations/" + variation), run.writes);
       if (id % 2) {
         count(client.call("DELETE", "/favorites/" + opening), run.writes);
-      } else {
+      } else if (starred.ok()) {
+        // Acknowledged, so it must still be there at the end.
         run.kept.insert(static_cast<int>(id));
       }
       count(client.call("GET", "/custom-openings"), run.reads);
@@ -304,13 +303,15 @@ bool mixedLoad(const std::string& url, int seconds) {
                                "@example.org");
     }
   }
-  // Every client makes its accounts first; all start together once that is surely done.
-  const auto start = Clock::now() + 15s;
-  const auto end = start + std::chrono::seconds(seconds);
+  // Every client makes its accounts first; all start together once each has.
+  std::latch ready(kClients + 1);
   std::vector<std::thread> threads;
   for (std::size_t c = 0; c < kClients; ++c) {
-    threads.emplace_back(mix, url, clientAddress(c), std::ref(runs[c]), start, end);
+    threads.emplace_back(mix, url, clientAddress(c), std::ref(runs[c]), std::ref(ready),
+                         std::chrono::seconds(seconds));
   }
+  ready.arrive_and_wait();
+  const auto start = Clock::now();
   for (auto& thread : threads) thread.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
@@ -392,12 +393,9 @@ int main(int argc, char** argv) {
   TempDir data;
   ServiceProcess service(data.path(), {}, data.path() / "service.log");
   std::printf("account service over loopback, %u processors\n", vevuru::account::processorCount());
+  keptAliveLatency(service.url());
+  throughputBesideBareServer(service.url());
   readsBesideWrites(service.url());
-  if (argc > 5) {
-    keptAliveLatency(service.url());
-    throughputBesideBareServer(service.url());
-  }
-  return 0;
   const bool mixedClean = mixedLoad(service.url(), mixedSeconds);
   const bool hostileClean = besideHostileConnections(service.url());
   return mixedClean && hostileClean ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "account/account_store.hpp"
 
+#include <utility>
+
 #include "account/request_failure.hpp"
 #include "account/secrets.hpp"
 #include "schema.hpp"
@@ -34,7 +36,9 @@ AccountStore::AccountStore(const std::filesystem::path& file,
       readers_(file),
       accessTokenLifetime_(accessTokenLifetime),
       refreshGrace_(refreshGrace),
-      commits_(db_) {
+      commits_(db_, [this] {
+        if (std::exchange(revoking_, false)) access_.revoked();
+      }) {
   migrate(db_);
 }
 
@@ -65,6 +69,7 @@ void AccountStore::endSession(const std::string& sessionId, Millis now) {
       .bind(sessionId, now)
       .run();
   db_.prepare("DELETE FROM access_tokens WHERE session_id = ?1").bind(sessionId).run();
+  revoking_ = true;
 }
 
 User AccountStore::readUser(Database& db, const std::string& userId) {
@@ -119,6 +124,7 @@ void AccountStore::spend(const std::string& digest, const std::string& successor
 void AccountStore::killPair(const std::string& digest, Millis now) {
   db_.prepare("UPDATE refresh_tokens SET spent_at = ?2 WHERE digest = ?1").bind(digest, now).run();
   db_.prepare("DELETE FROM access_tokens WHERE pair_digest = ?1").bind(digest).run();
+  revoking_ = true;
 }
 
 std::optional<TokenPair> AccountStore::refresh(std::string_view refreshToken) {
@@ -163,13 +169,17 @@ void AccountStore::closeSession(std::string_view refreshToken) {
 }
 
 std::string AccountStore::userOfAccessToken(std::string_view accessToken) {
+  const std::string digest = tokenDigest(accessToken);
+  const Millis now = nowMillis();
+  if (std::optional<std::string> user = access_.find(digest, now)) return std::move(*user);
+  const std::uint64_t generation = access_.generation();
   ReadConnections::Lease db = readers_.acquire();
   auto row = db->prepare(
-                   "SELECT s.user_id, a.pair_digest, r.used_at IS NULL AND r.spent_at IS NULL "
-                   "FROM access_tokens a JOIN sessions s ON s.id = a.session_id "
+                   "SELECT s.user_id, a.pair_digest, r.used_at IS NULL AND r.spent_at IS NULL, "
+                   "a.expires_at FROM access_tokens a JOIN sessions s ON s.id = a.session_id "
                    "LEFT JOIN refresh_tokens r ON r.digest = a.pair_digest "
                    "WHERE a.digest = ?1 AND a.expires_at > ?2 AND s.revoked_at IS NULL")
-                 .bind(tokenDigest(accessToken), nowMillis());
+                 .bind(digest, now);
   if (!row.next()) throw unauthorized("unauthorized", "Please sign in again.");
   if (row.integer(2) != 0) {
     // Queued before the request is answered, so that a refresh judged after it finds the pair
@@ -183,7 +193,10 @@ std::string AccountStore::userOfAccessToken(std::string_view accessToken) {
                  },
                  [](std::exception_ptr) {}});
   }
-  return row.text(0);
+  std::string user = row.text(0);
+  // Kept after its pair's use is queued: a token found in the cache was used before.
+  access_.keep(digest, user, row.integer(3), generation);
+  return user;
 }
 
 User AccountStore::user(const std::string& userId) {
@@ -239,6 +252,7 @@ void AccountStore::resetPassword(std::string_view token, const std::string& pass
          "?1)")
       .bind(userId)
       .run();
+  revoking_ = true;
 }
 
 template <class Item, class ReadItem>

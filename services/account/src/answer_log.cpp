@@ -3,11 +3,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 namespace vevuru::account {
 namespace {
 
 constexpr std::size_t kMostWaiting = 1 << 20;
+// After each write the thread lets lines gather for this long, so that a busy service makes few
+// writes and wakes it seldom.
+constexpr auto kGathering = std::chrono::milliseconds(10);
 
 void writeAll(const std::string& text) {
   for (std::size_t done = 0; done < text.size();) {
@@ -32,15 +36,17 @@ AnswerLog::~AnswerLog() {
 }
 
 void AnswerLog::add(const std::string& line) {
+  bool first = false;  // the thread waits only while nothing is queued
   {
     std::lock_guard lock(mutex_);
     if (waiting_.size() + line.size() > kMostWaiting) {
       ++dropped_;
       return;
     }
+    first = waiting_.empty();
     waiting_ += line;
   }
-  wake_.notify_one();
+  if (first) wake_.notify_one();
 }
 
 void AnswerLog::work() {
@@ -58,6 +64,8 @@ void AnswerLog::work() {
     }
     writeAll(text);
     text.clear();
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, kGathering, [&] { return finishing_; });
   }
 }
 

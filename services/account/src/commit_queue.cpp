@@ -2,7 +2,8 @@
 
 namespace vevuru::account {
 
-CommitQueue::CommitQueue(Database& db) : db_(db), thread_([this] { work(); }) {}
+CommitQueue::CommitQueue(Database& db, std::function<void()> ended)
+    : db_(db), ended_(std::move(ended)), thread_([this] { work(); }) {}
 
 CommitQueue::~CommitQueue() {
   {
@@ -54,6 +55,7 @@ void CommitQueue::commit(std::vector<Change>& group) {
   } catch (...) {
     failure = std::current_exception();
   }
+  ended_();
   for (std::size_t i = 0; i < group.size(); ++i) group[i].finish(failure ? failure : refusals[i]);
 }
 

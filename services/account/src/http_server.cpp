@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "account/process_limits.hpp"
@@ -25,6 +26,7 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
+#include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 
@@ -154,6 +156,7 @@ class HttpServer::Connection final : public OpenConnections::Member,
   // for is cancelled and the request is late.
   void expectBy(Clock::time_point deadline) {
     late_ = false;
+    armed_ = true;
     arrival_.expires_at(deadline);
     arrival_.async_wait([self = this->shared_from_this(), arming = ++armings_](error_code ec) {
       if (ec || self->armings_ != arming) return;
@@ -163,6 +166,7 @@ class HttpServer::Connection final : public OpenConnections::Member,
   }
   // The request awaited is all there (or will not come).
   void arrived() {
+    if (!std::exchange(armed_, false)) return;
     ++armings_;
     arrival_.cancel();
   }
@@ -198,6 +202,7 @@ class HttpServer::Connection final : public OpenConnections::Member,
 
   asio::steady_timer arrival_;
   std::uint64_t armings_ = 0;  // which arming of the timer is the live one
+  bool armed_ = false;
   bool late_ = false;
   bool closed_ = false;
 };
@@ -267,6 +272,8 @@ Task<void> HttpServer::accept() {
       continue;
     }
     socket.set_option(tcp::no_delay(true), ec);
+    // So that an answer can be written at once where the socket takes it (below).
+    socket.non_blocking(true, ec);
     const tcp::endpoint peer = socket.remote_endpoint(ec);
     if (ec) continue;
     if (tls_) {
@@ -337,17 +344,30 @@ Task<void> HttpServer::converse(Connection<Stream>& connection) {
       connection.phase = Phase::Arriving;
       if (connection.closed() || (ec && !connection.late())) co_return;
     }
-    if (!ec && served > 0) connection.expectBy(Clock::now() + kHeadDeadline);
-
     http::request_parser<http::string_body> parser;
     parser.header_limit(kHeaderLimit);
     parser.body_limit(kMaxBodyBytes);
-    if (!ec) co_await http::async_read_header(connection.stream, buffer, parser, failing(ec));
+    // What has come already goes to the parser at once: most requests come whole, and then
+    // nothing waits or is timed.
+    const auto parseReceived = [&] {
+      if (buffer.size() == 0) return;
+      buffer.consume(parser.put(buffer.data(), ec));
+      if (ec == http::error::need_more) ec = {};
+    };
+    if (!ec) parseReceived();  // the head only: the parser is not eager yet
+    if (!ec && !parser.is_header_done()) {
+      if (served > 0) connection.expectBy(Clock::now() + kHeadDeadline);
+      co_await http::async_read_header(connection.stream, buffer, parser, failing(ec));
+    }
     const bool unframed = !ec && unknownFraming(parser.get());
     if (!ec && !unframed && parser.get()[http::field::expect] == "100-continue" &&
         parser.get().version() == 11) {
       http::response<http::empty_body> goOn{http::status::continue_, 11};
       co_await http::async_write(connection.stream, goOn, failing(ec));
+    }
+    if (!ec && !unframed && !parser.is_done()) {
+      parser.eager(true);
+      parseReceived();
     }
     if (!ec && !unframed && !parser.is_done()) {
       connection.expectBy(Clock::now() +
@@ -372,10 +392,20 @@ Task<void> HttpServer::converse(Connection<Stream>& connection) {
     HttpResponse response = co_await router_.serve(request, connection.client());
     response.keep_alive(request.keep_alive() && !connections_.stopping() &&
                         served + 1 < kRequestsPerConnection);
-    // A client that does not read its answer loses the connection.
-    connection.transport().expires_after(transferDeadline(response.body().size()));
-    co_await http::async_write(connection.stream, response, failing(ec));
-    connection.transport().expires_never();
+    http::serializer<false, http::string_body> answer(response);
+    if constexpr (std::is_same_v<Stream, PlainStream>) {
+      // What the socket takes at once is written without waiting, and without a timer.
+      while (!ec && !answer.is_done()) {
+        http::write_some(connection.transport().socket(), answer, ec);
+      }
+      if (ec == asio::error::would_block) ec = {};
+    }
+    if (!ec && !answer.is_done()) {
+      // A client that does not read its answer loses the connection.
+      connection.transport().expires_after(transferDeadline(response.body().size()));
+      co_await http::async_write(connection.stream, answer, failing(ec));
+      connection.transport().expires_never();
+    }
     log_.add(answerLine(&request, response.result_int()));
     if (ec || !response.keep_alive()) co_return;
   }

@@ -142,13 +142,13 @@ void AccountService::addRoutes() {
   });
 
   router_.add("GET", "/favorites", Access::Bearer, [this](Call& call) -> Task<Reply> {
-    co_return Reply{200, {{"favorites", toJson(store_.favorites(call.userId))}}};
+    co_return Reply::text(200, jsonText("favorites", store_.favorites(call.userId)));
   });
   router_.add("POST", "/favorites", Access::Bearer, [this](Call& call) -> Task<Reply> {
     const OpeningRef opening = readFavorite(call.body);
     const Favorite favorite =
         co_await store_.commit([&] { return store_.addFavorite(call.userId, opening); });
-    co_return Reply{201, {{"favorite", toJson(favorite)}}};
+    co_return Reply::text(201, jsonText("favorite", favorite));
   });
   router_.add("DELETE", "/favorites/:openingId", Access::Bearer, [this](Call& call) -> Task<Reply> {
     const std::int64_t openingId = readBookId(call.pathParameter);
@@ -157,13 +157,14 @@ void AccountService::addRoutes() {
   });
 
   router_.add("GET", "/favorite-variations", Access::Bearer, [this](Call& call) -> Task<Reply> {
-    co_return Reply{200, {{"favoriteVariations", toJson(store_.favoriteVariations(call.userId))}}};
+    co_return Reply::text(200,
+                          jsonText("favoriteVariations", store_.favoriteVariations(call.userId)));
   });
   router_.add("POST", "/favorite-variations", Access::Bearer, [this](Call& call) -> Task<Reply> {
     const VariationRef variation = readFavoriteVariation(call.body);
     const FavoriteVariation favorite =
         co_await store_.commit([&] { return store_.addFavoriteVariation(call.userId, variation); });
-    co_return Reply{201, {{"favoriteVariation", toJson(favorite)}}};
+    co_return Reply::text(201, jsonText("favoriteVariation", favorite));
   });
   router_.add(
       "DELETE", "/favorite-variations/:variationId", Access::Bearer,
@@ -174,13 +175,13 @@ void AccountService::addRoutes() {
       });
 
   router_.add("GET", "/custom-openings", Access::Bearer, [this](Call& call) -> Task<Reply> {
-    co_return Reply{200, {{"customOpenings", toJson(store_.customOpenings(call.userId))}}};
+    co_return Reply::text(200, jsonText("customOpenings", store_.customOpenings(call.userId)));
   });
   router_.add("POST", "/custom-openings", Access::Bearer, [this](Call& call) -> Task<Reply> {
     const CustomLine line = readCustomLine(call.body);
     const CustomOpening opening =
         co_await store_.commit([&] { return store_.addCustomOpening(call.userId, line); });
-    co_return Reply{201, {{"customOpening", toJson(opening)}}};
+    co_return Reply::text(201, jsonText("customOpening", opening));
   });
   router_.add("DELETE", "/custom-openings/:id", Access::Bearer, [this](Call& call) -> Task<Reply> {
     co_await store_.commit([&] { store_.removeCustomOpening(call.userId, call.pathParameter); });

@@ -185,6 +185,9 @@ TEST(SessionTest, SignOutEndsOnlyItsOwnSession) {
   const std::string email = uniqueEmail();
   const SignedIn leaving = api.signUp(email);
   const SignedIn staying = api.signIn(email);
+  // Both in use before: what the service keeps of a token it has seen must not outlive it.
+  EXPECT_EQ(api.get("/auth/me", leaving.accessToken).status, 200);
+  EXPECT_EQ(api.get("/auth/me", staying.accessToken).status, 200);
 
   EXPECT_EQ(api.post("/auth/logout", {{"refreshToken", leaving.refreshToken}}).status, 204);
   EXPECT_EQ(api.get("/auth/me", leaving.accessToken).status, 401);
@@ -200,6 +203,7 @@ TEST(SessionTest, APasswordIsResetOnceThroughTheLinkInTheOutbox) {
   ApiClient api(service.url());
   const std::string email = uniqueEmail();
   const SignedIn before = api.signUp(email);
+  ASSERT_EQ(api.get("/auth/me", before.accessToken).status, 200);  // in use before the reset
   const std::filesystem::path outbox = data.path() / "outbox.txt";
 
   EXPECT_EQ(api.post("/auth/forgot-password", {{"email", uniqueEmail()}}).status, 204);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/access_cache.hpp"
 #include "account/commit_queue.hpp"
 #include "account/database.hpp"
 #include "account/records.hpp"
@@ -112,6 +113,9 @@ class AccountStore {
 
   Database db_;  // the one connection that writes, used by commits_ only
   ReadConnections readers_;
+  AccessCache access_;
+  // Set by a change that revoked access, in the group being committed.
+  bool revoking_ = false;
   std::chrono::milliseconds accessTokenLifetime_;
   std::chrono::milliseconds refreshGrace_;
   CommitQueue commits_;  // last: it makes what is queued before the rest goes

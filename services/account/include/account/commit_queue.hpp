@@ -35,8 +35,11 @@ class CommitQueue {
     std::function<void(std::exception_ptr)> finish;
   };
 
-  // Makes the changes on `db`, which nothing else may use while the queue lives.
-  explicit CommitQueue(Database& db);
+  // Makes the changes on `db`, which nothing else may use while the queue lives. `ended` is called
+  // on the queue's thread once each group's transaction has ended, before any of its changes is
+  // answered.
+  explicit CommitQueue(
+      Database& db, std::function<void()> ended = [] {});
   // Makes every change given so far, then ends the thread.
   ~CommitQueue();
   CommitQueue(const CommitQueue&) = delete;
@@ -55,6 +58,7 @@ class CommitQueue {
   void commit(std::vector<Change>& group);
 
   Database& db_;
+  std::function<void()> ended_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Change> waiting_;
