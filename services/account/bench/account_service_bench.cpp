@@ -1,17 +1,20 @@
-// The real service under load over loopback, in four runs, printed as figures:
+// The real service under load over loopback, in five runs, printed as figures:
 //  1. one kept-alive connection: how long its first and its later requests take, and ten
 //     requests pipelined;
 //  2. GET /favorites from 50 kept-alive clients, beside a bare server of the same library that
 //     answers the same bytes, in alternating rounds;
-//  3. 200 kept-alive clients, each from an address of its own, mixing sign-ins (enough to keep
+//  3. 200 kept-alive clients, each from an address of its own, reading alone and, in the
+//     alternating rounds, every other request a write, by the same load generator as run 2;
+//  4. 200 kept-alive clients, each from an address of its own, mixing sign-ins (enough to keep
 //     every hash slot busy), reads and writes;
-//  4. a normal client beside 1,000 connections that trickle their heads and 2,000 kept-alive
+//  5. a normal client beside 1,000 connections that trickle their heads and 2,000 kept-alive
 //     ones that wait.
 //
 //   account_service_bench [MIXED_SECONDS]   (default 60)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <latch>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,6 +40,10 @@ using nlohmann::json;
 constexpr const char* kPassword = "correct horse";
 constexpr auto kPatience = 30s;  // an answer later than this is a timeout
 constexpr auto kIdleLimit = 4s;  // a connection unused for longer is opened anew
+// The load generator's rounds, taken in turn with what they are compared with.
+constexpr int kRounds = 3;
+constexpr auto kRoundLength = 3s;
+constexpr unsigned kClientThreads = 4;
 
 double millisSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -85,9 +92,10 @@ class Client {
   Clock::time_point lastUsed_;
 };
 
-// A client from 127.0.0.1, signed in to an account it has just made.
-Client signedUp(const std::string& url, const std::string& email) {
-  Client client(url, "127.0.0.1");
+// A client from `from`, signed in to an account it has just made.
+Client signedUp(const std::string& url, const std::string& email,
+                const std::string& from = "127.0.0.1") {
+  Client client(url, from);
   const json account = {{"email", email}, {"password", kPassword}, {"displayName", "Bench"}};
   const json session =
       json::parse(client.call("POST", "/auth/register", account.dump()).answer->body());
@@ -125,24 +133,86 @@ void throughputBesideBareServer(const std::string& url) {
   BareServer bare(client.call("GET", "/favorites").answer->body());
 
   constexpr std::size_t kClients = 50;
-  constexpr unsigned kClientThreads = 4;
+  const std::vector<Cycle> cycles(kClients, Cycle{{request}});
   std::vector<double> service;
   std::vector<double> floor;
   std::size_t failures = 0;
-  for (int round = 0; round < 3; ++round) {
-    const Rate ours = repeat(endpointOf(url), request, kClients, 3s, kClientThreads);
-    const Rate bares = repeat(bare.endpoint(), request, kClients, 3s, kClientThreads);
+  for (int round = 0; round < kRounds; ++round) {
+    const Tally ours = drive(endpointOf(url), cycles, kRoundLength, kClientThreads);
+    const Tally bares = drive(bare.endpoint(), cycles, kRoundLength, kClientThreads);
     service.push_back(ours.perSecond());
     floor.push_back(bares.perSecond());
     failures += ours.failures + bares.failures;
   }
   const double ours = percentile(service, 0.5);
   const double bares = percentile(floor, 0.5);
-  std::printf("GET /favorites, %zu kept-alive clients, median of 3 rounds of 3 s:\n", kClients);
+  std::printf("GET /favorites, %zu kept-alive clients, median of %d rounds of %lld s:\n", kClients,
+              kRounds, static_cast<long long>(kRoundLength.count()));
   std::printf(
       "  the service %.0f/s, a bare server of the same library %.0f/s: %.2f of it; "
       "failures %zu\n",
       ours, bares, ours / bares, failures);
+}
+
+// The p50 and p99 of each round's answers, as the median over the rounds and their range.
+struct RoundFigures {
+  std::vector<double> p50;
+  std::vector<double> p99;
+  void add(const std::vector<double>& millis) {
+    p50.push_back(percentile(millis, 0.5));
+    p99.push_back(percentile(millis, 0.99));
+  }
+  void print(const char* what) const {
+    std::printf("  %s: p50 %.2f ms, p99 %.2f ms (%.2f-%.2f over rounds)\n", what,
+                percentile(p50, 0.5), percentile(p99, 0.5), percentile(p99, 0), percentile(p99, 1));
+  }
+};
+
+void readsBesideWrites(const std::string& url) {
+  constexpr std::size_t kClients = 200;
+  std::vector<Cycle> readsAlone(kClients);
+  std::vector<Cycle> halfWrites(kClients);
+  std::vector<std::thread> signUps;
+  for (unsigned t = 0; t < kClientThreads; ++t) {
+    signUps.emplace_back([&, t] {
+      for (std::size_t c = t; c < kClients; c += kClientThreads) {
+        const std::string token =
+            signedUp(url, "mixer" + std::to_string(c) + "@example.org", clientAddress(c))
+                .accessToken;
+        const std::string list = requestText("GET", "/favorites", "", token);
+        const std::string lines = requestText("GET", "/custom-openings", "", token);
+        const json star = {{"openingId", 1}, {"openingName", "Opening"}, {"eco", "C20"}};
+        readsAlone[c] = {{list}, {lines}};
+        halfWrites[c] = {{list},
+                         {requestText("POST", "/favorites", star.dump(), token), true},
+                         {lines},
+                         {requestText("DELETE", "/favorites/1", "", token), true}};
+      }
+    });
+  }
+  for (auto& thread : signUps) thread.join();
+
+  RoundFigures alone;
+  RoundFigures besideWrites;
+  RoundFigures writes;
+  std::size_t failures = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const Tally read = drive(endpointOf(url), readsAlone, kRoundLength, kClientThreads);
+    const Tally mixed = drive(endpointOf(url), halfWrites, kRoundLength, kClientThreads);
+    alone.add(read.readMillis);
+    besideWrites.add(mixed.readMillis);
+    writes.add(mixed.writeMillis);
+    failures += read.failures + mixed.failures;
+  }
+  std::printf(
+      "%zu kept-alive clients, each from its own address, reads alone and every other request a "
+      "write, median of %d rounds of %lld s each:\n",
+      kClients, kRounds, static_cast<long long>(kRoundLength.count()));
+  alone.print("reads alone");
+  besideWrites.print("reads beside writes");
+  writes.print("writes");
+  std::printf("  reads p99 beside writes / alone: %.2f; failures %zu\n",
+              percentile(besideWrites.p99, 0.5) / percentile(alone.p99, 0.5), failures);
 }
 
 struct MixedRun {
@@ -160,8 +230,8 @@ struct MixedRun {
 constexpr std::size_t kSignInsPerAccount = 20;
 constexpr std::size_t kAccountsPerClient = 5;
 
-void mix(const std::string& url, const std::string& from, MixedRun& run, Clock::time_point start,
-         Clock::time_point end) {
+void mix(const std::string& url, const std::string& from, MixedRun& run, std::latch& ready,
+         std::chrono::seconds length) {
   Client client(url, from);
   const auto count = [&](const Client::Outcome& outcome, std::vector<double>& latencies) {
     latencies.push_back(outcome.millis);
@@ -175,7 +245,8 @@ void mix(const std::string& url, const std::string& from, MixedRun& run, Clock::
     const json account = {{"email", email}, {"password", kPassword}, {"displayName", "Load"}};
     if (!client.call("POST", "/auth/register", account.dump()).ok()) ++run.errors;
   }
-  std::this_thread::sleep_until(start);
+  ready.arrive_and_wait();
+  const auto end = Clock::now() + length;
   for (std::size_t round = 0, id = 1; Clock::now() < end; ++round) {
     if (round < kSignInsPerAccount * run.emails.size()) {
       const json signIn = {{"email", run.emails[round % run.emails.size()]},
@@ -189,13 +260,19 @@ void mix(const std::string& url, const std::string& from, MixedRun& run, Clock::
       }
       client.accessToken = run.accessToken;
     }
+    // Until a sign-in has worked there is nothing to read or write with.
+    if (run.accessToken.empty()) {
+      if (round + 1 < kSignInsPerAccount * run.emails.size()) continue;
+      break;
+    }
     for (int i = 0; i < 3 && Clock::now() < end; ++i, ++id) {
       const std::string opening = std::to_string(id);
       const std::string variation = std::to_string(100000 + id);
       count(client.call("GET", "/favorites"), run.reads);
-      count(client.call("POST", "/favorites",
-                        json{{"openingId", id}, {"openingName", "Opening"}, {"eco", "C20"}}.dump()),
-            run.writes);
+      const Client::Outcome starred =
+          client.call("POST", "/favorites",
+                      json{{"openingId", id}, {"openingName", "Opening"}, {"eco", "C20"}}.dump());
+      count(starred, run.writes);
       count(client.call("GET", "/favorite-variations"), run.reads);
       count(client.call("POST", "/favorite-variations",
                         json{{"openingId", id},
@@ -208,7 +285,8 @@ void mix(const std::string& url, const std::string& from, MixedRun& run, Clock::
       count(client.call("DELETE", "/favorite-variations/" + variation), run.writes);
       if (id % 2) {
         count(client.call("DELETE", "/favorites/" + opening), run.writes);
-      } else {
+      } else if (starred.ok()) {
+        // Acknowledged, so it must still be there at the end.
         run.kept.insert(static_cast<int>(id));
       }
       count(client.call("GET", "/custom-openings"), run.reads);
@@ -225,13 +303,15 @@ bool mixedLoad(const std::string& url, int seconds) {
                                "@example.org");
     }
   }
-  // Every client makes its accounts first; all start together once that is surely done.
-  const auto start = Clock::now() + 15s;
-  const auto end = start + std::chrono::seconds(seconds);
+  // Every client makes its accounts first; all start together once each has.
+  std::latch ready(kClients + 1);
   std::vector<std::thread> threads;
   for (std::size_t c = 0; c < kClients; ++c) {
-    threads.emplace_back(mix, url, clientAddress(c), std::ref(runs[c]), start, end);
+    threads.emplace_back(mix, url, clientAddress(c), std::ref(runs[c]), std::ref(ready),
+                         std::chrono::seconds(seconds));
   }
+  ready.arrive_and_wait();
+  const auto start = Clock::now();
   for (auto& thread : threads) thread.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
@@ -315,6 +395,7 @@ int main(int argc, char** argv) {
   std::printf("account service over loopback, %u processors\n", vevuru::account::processorCount());
   keptAliveLatency(service.url());
   throughputBesideBareServer(service.url());
+  readsBesideWrites(service.url());
   const bool mixedClean = mixedLoad(service.url(), mixedSeconds);
   const bool hostileClean = besideHostileConnections(service.url());
   return mixedClean && hostileClean ? 0 : 1;

@@ -23,46 +23,12 @@ namespace asio = boost::asio;
 namespace http = boost::beast::http;
 using asio::ip::tcp;
 using boost::system::error_code;
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // Hostile connections per source address: within the service's cap per client.
 constexpr std::size_t kHostilePerAddress = 50;
 
 auto failing(error_code& ec) { return asio::redirect_error(asio::use_awaitable, ec); }
-
-// Opens a connection from `from` (any 127.x.y.z); false when that fails.
-asio::awaitable<bool> connect(tcp::socket& socket, const tcp::endpoint& server,
-                              const std::string& from) {
-  error_code ec;
-  socket.open(tcp::v4(), ec);
-  if (!ec) socket.bind({asio::ip::make_address(from), 0}, ec);
-  if (!ec) co_await socket.async_connect(server, failing(ec));
-  if (!ec) socket.set_option(tcp::no_delay(true), ec);
-  co_return !ec;
-}
-
-asio::awaitable<void> repeatRequest(tcp::endpoint server, const std::string& request,
-                                    Clock::time_point end, std::atomic<std::size_t>& answers,
-                                    std::atomic<std::size_t>& failures) {
-  const auto executor = co_await asio::this_coro::executor;
-  while (Clock::now() < end) {
-    tcp::socket socket(executor);
-    if (!co_await connect(socket, server, "127.0.0.1")) {
-      ++failures;
-      co_return;
-    }
-    boost::beast::flat_buffer buffer;
-    for (bool open = true; open && Clock::now() < end;) {
-      error_code ec;
-      co_await asio::async_write(socket, asio::buffer(request), failing(ec));
-      http::response<http::string_body> response;
-      if (!ec) co_await http::async_read(socket, buffer, response, failing(ec));
-      open = !ec && response.keep_alive();
-      ++(!ec && response.result_int() / 100 == 2 ? answers : failures);
-    }
-  }
-}
 
 // What a hostile connection does with its socket until the server closes it.
 using Hold = asio::awaitable<void> (*)(tcp::socket& socket);
@@ -102,7 +68,7 @@ asio::awaitable<void> holdOpen(tcp::endpoint server, std::string from,
   asio::steady_timer pause(executor);
   for (;;) {
     tcp::socket socket(executor);
-    if (co_await connect(socket, server, from)) {
+    if (co_await testing::connectFrom(socket, server, from)) {
       ++open;
       co_await hold(socket);
       --open;
@@ -139,22 +105,6 @@ asio::awaitable<void> acceptAlways(tcp::acceptor& acceptor, const std::string& b
 }
 
 }  // namespace
-
-Rate repeat(const tcp::endpoint& server, const std::string& request, std::size_t connections,
-            std::chrono::milliseconds duration, unsigned threads) {
-  asio::io_context io(static_cast<int>(threads));
-  std::atomic<std::size_t> answers{0};
-  std::atomic<std::size_t> failures{0};
-  const auto start = Clock::now();
-  for (std::size_t i = 0; i < connections; ++i) {
-    asio::co_spawn(io, repeatRequest(server, request, start + duration, answers, failures),
-                   asio::detached);
-  }
-  std::vector<std::thread> pool;
-  for (unsigned i = 0; i < threads; ++i) pool.emplace_back([&] { io.run(); });
-  for (auto& thread : pool) thread.join();
-  return {answers, failures, std::chrono::duration<double>(Clock::now() - start).count()};
-}
 
 HostileCrowd::HostileCrowd(const tcp::endpoint& server, std::size_t tricklers, std::size_t idlers) {
   for (std::size_t i = 0; i < tricklers + idlers; ++i) {

@@ -1,6 +1,6 @@
-// Load on an HTTP server over loopback, all on a few threads: kept-alive connections that repeat
-// one request as fast as they are answered, and hostile connections that only hold the server's
-// resources.
+// Load on an HTTP server over loopback beside what the load generator of the tests drives:
+// hostile connections that only hold the server's resources, and the bare server the service is
+// measured against.
 #pragma once
 
 // Asio's awaitable.hpp uses std::exchange without including <utility> itself.
@@ -16,19 +16,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "load_generator.hpp"
+
 namespace vevuru::account::bench {
-
-struct Rate {
-  std::size_t answers = 0;   // answers with a 2xx status
-  std::size_t failures = 0;  // other answers, and connections lost
-  double seconds = 0;
-  double perSecond() const { return answers / seconds; }
-};
-
-// `connections` kept-alive connections, each sending `request` and reading its answer again and
-// again for `duration`, driven by `threads` threads.
-Rate repeat(const boost::asio::ip::tcp::endpoint& server, const std::string& request,
-            std::size_t connections, std::chrono::milliseconds duration, unsigned threads);
 
 // While it lives: `tricklers` connections that send a request head one byte a second and never
 // finish it (a connection the server closes is opened again), and `idlers` kept-alive connections

@@ -1,5 +1,7 @@
 #include "account/account_store.hpp"
 
+#include <utility>
+
 #include "account/request_failure.hpp"
 #include "account/secrets.hpp"
 #include "schema.hpp"
@@ -12,10 +14,6 @@ constexpr Millis kResetTokenLifetime = 60LL * 60 * 1000;
 // The user of an unused, unexpired reset token (?1 its digest, ?2 the time now).
 constexpr std::string_view kLiveResetToken =
     "SELECT user_id FROM reset_tokens WHERE digest = ?1 AND used_at IS NULL AND expires_at > ?2";
-
-RequestFailure sessionEnded() {
-  return unauthorized("invalid_refresh_token", "Your session has ended. Please sign in again.");
-}
 
 RequestFailure invalidResetToken() {
   return invalidInput("invalid_reset_token", "This reset link is invalid or has expired.");
@@ -37,17 +35,23 @@ AccountStore::AccountStore(const std::filesystem::path& file,
     : db_(file),
       readers_(file),
       accessTokenLifetime_(accessTokenLifetime),
-      refreshGrace_(refreshGrace) {
+      refreshGrace_(refreshGrace),
+      commits_(db_, [this] {
+        if (std::exchange(revoking_, false)) access_.revoked();
+      }) {
   migrate(db_);
 }
 
 TokenPair AccountStore::issueTokens(const std::string& sessionId, Millis now) {
   TokenPair tokens{randomToken(), randomToken()};
-  db_.prepare("INSERT INTO access_tokens (digest, session_id, expires_at) VALUES (?1, ?2, ?3)")
-      .bind(tokenDigest(tokens.accessToken), sessionId, now + accessTokenLifetime_.count())
+  const std::string pair = tokenDigest(tokens.refreshToken);
+  db_.prepare(
+         "INSERT INTO access_tokens (digest, session_id, expires_at, pair_digest) "
+         "VALUES (?1, ?2, ?3, ?4)")
+      .bind(tokenDigest(tokens.accessToken), sessionId, now + accessTokenLifetime_.count(), pair)
       .run();
   db_.prepare("INSERT INTO refresh_tokens (digest, session_id, expires_at) VALUES (?1, ?2, ?3)")
-      .bind(tokenDigest(tokens.refreshToken), sessionId, now + kRefreshTokenLifetime)
+      .bind(pair, sessionId, now + kRefreshTokenLifetime)
       .run();
   return tokens;
 }
@@ -65,6 +69,7 @@ void AccountStore::endSession(const std::string& sessionId, Millis now) {
       .bind(sessionId, now)
       .run();
   db_.prepare("DELETE FROM access_tokens WHERE session_id = ?1").bind(sessionId).run();
+  revoking_ = true;
 }
 
 User AccountStore::readUser(Database& db, const std::string& userId) {
@@ -79,8 +84,6 @@ User AccountStore::readUser(Database& db, const std::string& userId) {
 
 Session AccountStore::createUser(const Registration& registration,
                                  const std::string& passwordHash) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(db_);
   const std::string key = emailKey(registration.email);
   auto existing = db_.prepare("SELECT 1 FROM users WHERE email_key = ?1").bind(key);
   if (existing.next()) {
@@ -93,9 +96,7 @@ Session AccountStore::createUser(const Registration& registration,
          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
       .bind(userId, registration.email, key, passwordHash, registration.displayName, now)
       .run();
-  Session session = startSession(userId, now);
-  transaction.commit();
-  return session;
+  return startSession(userId, now);
 }
 
 std::optional<Credentials> AccountStore::credentials(std::string_view email) {
@@ -107,81 +108,95 @@ std::optional<Credentials> AccountStore::credentials(std::string_view email) {
 }
 
 Session AccountStore::openSession(const std::string& userId) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(db_);
-  Session session = startSession(userId, nowMillis());
-  transaction.commit();
-  return session;
+  return startSession(userId, nowMillis());
 }
 
 void AccountStore::spend(const std::string& digest, const std::string& successor, Millis now) {
   // A token spent again within its grace keeps the time of its first rotation: the grace does not
-  // grow with each repeat.
+  // grow with each repeat. Spending the refresh token is a use of its pair.
   db_.prepare(
-         "UPDATE refresh_tokens SET spent_at = COALESCE(spent_at, ?2), replaced_by = ?3 "
-         "WHERE digest = ?1")
+         "UPDATE refresh_tokens SET spent_at = COALESCE(spent_at, ?2), "
+         "used_at = COALESCE(used_at, ?2), replaced_by = ?3 WHERE digest = ?1")
       .bind(digest, now, successor)
       .run();
 }
 
-TokenPair AccountStore::refresh(std::string_view refreshToken) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(db_);
+void AccountStore::killPair(const std::string& digest, Millis now) {
+  db_.prepare("UPDATE refresh_tokens SET spent_at = ?2 WHERE digest = ?1").bind(digest, now).run();
+  db_.prepare("DELETE FROM access_tokens WHERE pair_digest = ?1").bind(digest).run();
+  revoking_ = true;
+}
+
+std::optional<TokenPair> AccountStore::refresh(std::string_view refreshToken) {
   const Millis now = nowMillis();
   const std::string digest = tokenDigest(refreshToken);
   auto row = db_.prepare(
                     "SELECT t.session_id, t.expires_at, t.spent_at, s.revoked_at IS NOT NULL, "
-                    "n.spent_at IS NULL AND n.expires_at > ?2, t.replaced_by FROM refresh_tokens t "
-                    "JOIN sessions s ON s.id = t.session_id "
+                    "n.used_at IS NULL AND n.spent_at IS NULL AND n.expires_at > ?2, "
+                    "t.replaced_by FROM refresh_tokens t JOIN sessions s ON s.id = t.session_id "
                     "LEFT JOIN refresh_tokens n ON n.digest = t.replaced_by WHERE t.digest = ?1")
                  .bind(digest, now);
-  if (!row.next()) throw sessionEnded();
+  if (!row.next()) throw sessionEnded("invalid_refresh_token");
   const std::string sessionId = row.text(0);
   const bool expired = row.integer(1) <= now;
   const std::optional<Millis> spentAt = row.optionalInteger(2);
   const bool revoked = row.integer(3) != 0;
   const bool successorUnused = row.integer(4) != 0;
-  if (revoked || expired) throw sessionEnded();
+  if (revoked || expired) throw sessionEnded("invalid_refresh_token");
   if (spentAt) {
     if (now - *spentAt > refreshGrace_.count() || !successorUnused) {
       // A spent token offered again was copied: end the session for both holders.
       endSession(sessionId, now);
-      transaction.commit();
-      throw unauthorized("refresh_token_reused", "Your session has ended. Please sign in again.");
+      return std::nullopt;
     }
-    // The pair this token was spent for never reached its holder. It dies unused, and offering
+    // The pair this token was spent for never reached its holder. It dies whole, and offering
     // its refresh token later ends the session like any spent token without a live successor.
-    db_.prepare("UPDATE refresh_tokens SET spent_at = ?2 WHERE digest = ?1")
-        .bind(row.text(5), now)
-        .run();
+    killPair(row.text(5), now);
   }
   db_.prepare("DELETE FROM access_tokens WHERE session_id = ?1 AND expires_at <= ?2")
       .bind(sessionId, now)
       .run();
   TokenPair tokens = issueTokens(sessionId, now);
   spend(digest, tokenDigest(tokens.refreshToken), now);
-  transaction.commit();
   return tokens;
 }
 
 void AccountStore::closeSession(std::string_view refreshToken) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(db_);
   auto row = db_.prepare("SELECT session_id FROM refresh_tokens WHERE digest = ?1")
                  .bind(tokenDigest(refreshToken));
   if (!row.next()) return;
   endSession(row.text(0), nowMillis());
-  transaction.commit();
 }
 
 std::string AccountStore::userOfAccessToken(std::string_view accessToken) {
+  const std::string digest = tokenDigest(accessToken);
+  const Millis now = nowMillis();
+  if (std::optional<std::string> user = access_.find(digest, now)) return std::move(*user);
+  const std::uint64_t generation = access_.generation();
   ReadConnections::Lease db = readers_.acquire();
   auto row = db->prepare(
-                   "SELECT s.user_id FROM access_tokens a JOIN sessions s ON s.id = a.session_id "
+                   "SELECT s.user_id, a.pair_digest, r.used_at IS NULL AND r.spent_at IS NULL, "
+                   "a.expires_at FROM access_tokens a JOIN sessions s ON s.id = a.session_id "
+                   "LEFT JOIN refresh_tokens r ON r.digest = a.pair_digest "
                    "WHERE a.digest = ?1 AND a.expires_at > ?2 AND s.revoked_at IS NULL")
-                 .bind(tokenDigest(accessToken), nowMillis());
+                 .bind(digest, now);
   if (!row.next()) throw unauthorized("unauthorized", "Please sign in again.");
-  return row.text(0);
+  if (row.integer(2) != 0) {
+    // Queued before the request is answered, so that a refresh judged after it finds the pair
+    // used; the reader does not wait for it to be on disk.
+    commitLater({[this, pair = row.text(1)] {
+                   db_.prepare(
+                          "UPDATE refresh_tokens SET used_at = COALESCE(used_at, ?2) "
+                          "WHERE digest = ?1")
+                       .bind(pair, nowMillis())
+                       .run();
+                 },
+                 [](std::exception_ptr) {}});
+  }
+  std::string user = row.text(0);
+  // Kept after its pair's use is queued: a token found in the cache was used before.
+  access_.keep(digest, user, row.integer(3), generation);
+  return user;
 }
 
 User AccountStore::user(const std::string& userId) {
@@ -190,8 +205,6 @@ User AccountStore::user(const std::string& userId) {
 }
 
 User AccountStore::updateProfile(const std::string& userId, const ProfilePatch& patch) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(db_);
   if (patch.field == ProfilePatch::Field::DisplayName) {
     db_.prepare("UPDATE users SET display_name = ?2 WHERE id = ?1")
         .bind(userId, *patch.value)
@@ -201,21 +214,16 @@ User AccountStore::updateProfile(const std::string& userId, const ProfilePatch& 
   } else {
     db_.prepare("UPDATE users SET avatar_url = NULL WHERE id = ?1").bind(userId).run();
   }
-  User updated = readUser(db_, userId);
-  transaction.commit();
-  return updated;
+  return readUser(db_, userId);
 }
 
 std::optional<ResetGrant> AccountStore::createResetToken(std::string_view email) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(db_);
   auto row = db_.prepare("SELECT id, email FROM users WHERE email_key = ?1").bind(emailKey(email));
   if (!row.next()) return std::nullopt;
   ResetGrant grant{row.text(1), randomToken()};
   db_.prepare("INSERT INTO reset_tokens (digest, user_id, expires_at) VALUES (?1, ?2, ?3)")
       .bind(tokenDigest(grant.token), row.text(0), nowMillis() + kResetTokenLifetime)
       .run();
-  transaction.commit();
   return grant;
 }
 
@@ -226,8 +234,6 @@ void AccountStore::checkResetToken(std::string_view token) {
 }
 
 void AccountStore::resetPassword(std::string_view token, const std::string& passwordHash) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(db_);
   const Millis now = nowMillis();
   auto row = db_.prepare(kLiveResetToken).bind(tokenDigest(token), now);
   if (!row.next()) throw invalidResetToken();
@@ -246,7 +252,7 @@ void AccountStore::resetPassword(std::string_view token, const std::string& pass
          "?1)")
       .bind(userId)
       .run();
-  transaction.commit();
+  revoking_ = true;
 }
 
 template <class Item, class ReadItem>
@@ -290,21 +296,14 @@ Favorite AccountStore::insertFavorite(const std::string& userId, const OpeningRe
 }
 
 Favorite AccountStore::addFavorite(const std::string& userId, const OpeningRef& opening) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(db_);
   if (auto existing = findFavorite(userId, opening.openingId)) return *existing;
-  Favorite favorite = insertFavorite(userId, opening, nowMillis());
-  transaction.commit();
-  return favorite;
+  return insertFavorite(userId, opening, nowMillis());
 }
 
 void AccountStore::removeOne(std::string_view deletion, const std::string& userId,
                              const SqlValue& key, const char* missing) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(db_);
   db_.prepare(deletion).bind(userId, key).run();
   if (db_.changes() == 0) throw notFound(missing);
-  transaction.commit();
 }
 
 void AccountStore::removeFavorite(const std::string& userId, std::int64_t openingId) {
@@ -326,8 +325,6 @@ std::vector<FavoriteVariation> AccountStore::favoriteVariations(const std::strin
 
 FavoriteVariation AccountStore::addFavoriteVariation(const std::string& userId,
                                                      const VariationRef& variation) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(db_);
   const Millis now = nowMillis();
   if (!findFavorite(userId, variation.opening.openingId)) {
     insertFavorite(userId, variation.opening, now);
@@ -337,13 +334,11 @@ FavoriteVariation AccountStore::addFavoriteVariation(const std::string& userId,
                     "FROM favorite_variations WHERE user_id = ?1 AND variation_id = ?2")
                  .bind(userId, variation.variationId);
   if (row.next()) {
-    FavoriteVariation existing{
+    return FavoriteVariation{
         row.text(0),
         userId,
         {{row.integer(1), row.text(2), row.text(3)}, variation.variationId, row.text(4)},
         row.integer(5)};
-    transaction.commit();
-    return existing;
   }
   FavoriteVariation favorite{randomId(), userId, variation, now};
   db_.prepare(
@@ -352,7 +347,6 @@ FavoriteVariation AccountStore::addFavoriteVariation(const std::string& userId,
       .bind(favorite.id, userId, variation.opening.openingId, variation.variationId,
             variation.opening.openingName, variation.variationName, variation.opening.eco, now)
       .run();
-  transaction.commit();
   return favorite;
 }
 
@@ -373,8 +367,6 @@ std::vector<CustomOpening> AccountStore::customOpenings(const std::string& userI
 }
 
 CustomOpening AccountStore::addCustomOpening(const std::string& userId, const CustomLine& line) {
-  std::lock_guard lock(writeMutex_);
-  Transaction transaction(db_);
   CustomOpening opening{randomId(), line};
   db_.prepare(
          "INSERT INTO custom_openings (id, user_id, name, description, side, move_sequence_san, "
@@ -384,7 +376,6 @@ CustomOpening AccountStore::addCustomOpening(const std::string& userId, const Cu
             movesText(line.moveSequenceSan), movesText(line.moveSequenceUci), line.startingFen,
             line.finalFen, nowMillis())
       .run();
-  transaction.commit();
   return opening;
 }
 

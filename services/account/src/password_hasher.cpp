@@ -14,30 +14,34 @@ constexpr int kRetryAfterSeconds = 5;
 
 }  // namespace
 
+void PasswordHasher::Slot::giveBack() {
+  if (taken_) --*std::exchange(taken_, nullptr);
+}
+
 PasswordHasher::PasswordHasher()
     : limit_(processorCount() * (1 + kWaitingPerSlot)), pool_(processorCount()) {}
 
-template <class Work>
-Task<std::invoke_result_t<Work>> PasswordHasher::admit(Work work) {
-  if (admitted_.fetch_add(1) >= limit_) {
-    --admitted_;
+PasswordHasher::Slot PasswordHasher::reserve() {
+  if (taken_.fetch_add(1) >= limit_) {
+    --taken_;
     throw RequestFailure(503, "server_busy",
                          "The server is busy right now. Please try again in a moment.",
                          kRetryAfterSeconds);
   }
-  struct Release {
-    std::atomic<std::size_t>& admitted;
-    ~Release() { --admitted; }
-  } release{admitted_};
-  co_return co_await pool_.run(std::move(work));
+  return Slot(taken_);
 }
 
-Task<std::string> PasswordHasher::hash(std::string_view password) {
-  co_return co_await admit([password] { return hashPassword(password); });
+Task<std::string> PasswordHasher::hash(Slot& slot, std::string_view password) {
+  std::string hashed = co_await pool_.run([password] { return hashPassword(password); });
+  slot.giveBack();
+  co_return hashed;
 }
 
-Task<bool> PasswordHasher::matches(std::string_view hash, std::string_view password) {
-  co_return co_await admit([hash, password] { return passwordMatches(hash, password); });
+Task<bool> PasswordHasher::matches(Slot& slot, std::string_view hash, std::string_view password) {
+  const bool matched =
+      co_await pool_.run([hash, password] { return passwordMatches(hash, password); });
+  slot.giveBack();
+  co_return matched;
 }
 
 }  // namespace vevuru::account

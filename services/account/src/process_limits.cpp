@@ -17,4 +17,12 @@ void raiseOpenFileLimit() {
   }
 }
 
+std::size_t openFileLimit() {
+  // No limit, or none known: as many as a process is likely to get.
+  constexpr rlim_t kUnknown = 1 << 20;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kUnknown;
+  return static_cast<std::size_t>(limit.rlim_cur);
+}
+
 }  // namespace vevuru::account

@@ -1,22 +1,17 @@
 #include "account/rate_limiter.hpp"
 
 namespace vevuru::account {
-namespace {
-
-// Past this many keys, windows that have ended are dropped so that the table stays small.
-constexpr std::size_t kPruneAbove = 10000;
-
-}  // namespace
 
 bool RateLimiter::admit(const std::string& key) {
   std::lock_guard lock(mutex_);
   const auto now = Clock::now();
-  if (windows_.size() > kPruneAbove) {
-    std::erase_if(windows_, [&](const auto& entry) { return now - entry.second.start >= window_; });
+  while (!starts_.empty() && now - starts_.front().first >= window_) {
+    attempts_.erase(starts_.front().second);
+    starts_.pop_front();
   }
-  Window& window = windows_[key];
-  if (window.attempts == 0 || now - window.start >= window_) window = {now, 0};
-  return ++window.attempts <= limit_;
+  std::size_t& attempts = attempts_[key];
+  if (attempts == 0) starts_.emplace_back(now, key);
+  return ++attempts <= limit_;
 }
 
 }  // namespace vevuru::account

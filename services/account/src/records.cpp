@@ -11,37 +11,47 @@ nlohmann::json toJson(const User& user) {
           {"emailVerified", user.emailVerified}};
 }
 
-nlohmann::json toJson(const Favorite& favorite) {
-  return {{"id", favorite.id},
-          {"userId", favorite.userId},
-          {"openingId", favorite.opening.openingId},
-          {"openingName", favorite.opening.openingName},
-          {"eco", favorite.opening.eco},
-          {"createdAt", isoTime(favorite.createdAt)}};
+namespace {
+
+// The fields a favourite variation shares with a favourite opening, which come first in the order
+// of their keys.
+JsonObject& favoriteFields(JsonObject& object, const std::string& id, const std::string& userId,
+                           const OpeningRef& opening, Millis createdAt) {
+  return object.field("createdAt", isoTime(createdAt))
+      .field("eco", opening.eco)
+      .field("id", id)
+      .field("openingId", opening.openingId)
+      .field("openingName", opening.openingName)
+      .field("userId", userId);
 }
 
-nlohmann::json toJson(const FavoriteVariation& favorite) {
+}  // namespace
+
+// Each with its keys in their order.
+void appendJson(std::string& out, const Favorite& favorite) {
+  JsonObject object(out);
+  favoriteFields(object, favorite.id, favorite.userId, favorite.opening, favorite.createdAt);
+}
+
+void appendJson(std::string& out, const FavoriteVariation& favorite) {
   const VariationRef& variation = favorite.variation;
-  return {{"id", favorite.id},
-          {"userId", favorite.userId},
-          {"openingId", variation.opening.openingId},
-          {"variationId", variation.variationId},
-          {"openingName", variation.opening.openingName},
-          {"variationName", variation.variationName},
-          {"eco", variation.opening.eco},
-          {"createdAt", isoTime(favorite.createdAt)}};
+  JsonObject object(out);
+  favoriteFields(object, favorite.id, favorite.userId, variation.opening, favorite.createdAt)
+      .field("variationId", variation.variationId)
+      .field("variationName", variation.variationName);
 }
 
-nlohmann::json toJson(const CustomOpening& opening) {
+void appendJson(std::string& out, const CustomOpening& opening) {
   const CustomLine& line = opening.line;
-  return {{"id", opening.id},
-          {"name", line.name},
-          {"description", line.description},
-          {"side", line.side},
-          {"moveSequenceSan", line.moveSequenceSan},
-          {"moveSequenceUci", line.moveSequenceUci},
-          {"startingFen", line.startingFen},
-          {"finalFen", line.finalFen}};
+  JsonObject(out)
+      .field("description", line.description)
+      .field("finalFen", line.finalFen)
+      .field("id", opening.id)
+      .field("moveSequenceSan", line.moveSequenceSan)
+      .field("moveSequenceUci", line.moveSequenceUci)
+      .field("name", line.name)
+      .field("side", line.side)
+      .field("startingFen", line.startingFen);
 }
 
 }  // namespace vevuru::account

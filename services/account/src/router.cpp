@@ -62,9 +62,9 @@ nlohmann::json errorBody(const RequestFailure& failure) {
 void write(HttpResponse& response, const Reply& reply) {
   response.result(reply.status);
   response.set(http::field::cache_control, "no-store");
-  if (!reply.body.is_null()) {
+  if (!reply.body.empty()) {
     response.set(http::field::content_type, "application/json");
-    response.body() = reply.body.dump();
+    response.body() = reply.body;
   }
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 // Version N of the layout is reached by running step N - 1 on version N - 1. Steps are never
 // edited once released; a change is a new step.
-constexpr std::array<const char*, 2> kSteps = {
+constexpr std::array<const char*, 3> kSteps = {
     R"sql(
 CREATE TABLE users (
   id TEXT PRIMARY KEY,
@@ -92,6 +92,13 @@ CREATE INDEX custom_openings_user ON custom_openings(user_id, seq);
 ALTER TABLE refresh_tokens ADD COLUMN replaced_by TEXT;
 CREATE INDEX favorites_user ON favorites(user_id, seq);
 CREATE INDEX favorite_variations_user ON favorite_variations(user_id, seq);
+)sql",
+    // The refresh token each access token was issued with, so that a pair can die whole; and when
+    // a pair was first used, by either of its tokens.
+    R"sql(
+ALTER TABLE access_tokens ADD COLUMN pair_digest TEXT;
+CREATE INDEX access_tokens_pair ON access_tokens(pair_digest);
+ALTER TABLE refresh_tokens ADD COLUMN used_at INTEGER;
 )sql",
 };
 

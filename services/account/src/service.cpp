@@ -19,8 +19,6 @@ constexpr std::size_t kHashAttemptsPerAddress = 20;
 constexpr std::size_t kHashAttemptsPerClient = 500;
 constexpr std::size_t kResetRequestsPerAddress = 5;
 constexpr std::size_t kResetRequestsPerClient = 100;
-// A commit waits for the disk; a few of them may wait at once.
-constexpr std::size_t kWriteThreads = 4;
 
 json sessionBody(const Session& session) {
   return {{"user", toJson(session.user)},
@@ -37,7 +35,6 @@ AccountService::AccountService(const Options& options)
       signIns_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow),
       registrations_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow),
       resetRequests_(kResetRequestsPerAddress, kResetRequestsPerClient, kLimitWindow),
-      writes_(kWriteThreads),
       unknownUserHash_(hashPassword(randomToken())),
       router_(options.origins,
               [this](std::string_view token) { return store_.userOfAccessToken(token); }),
@@ -50,7 +47,6 @@ std::string AccountService::bind() { return server_.bind(); }
 void AccountService::run() {
   server_.run();
   hasher_.join();
-  writes_.join();
 }
 
 void AccountService::stop() { server_.stop(); }
@@ -61,47 +57,61 @@ std::string AccountService::resetLink(const std::string& token) const {
 }
 
 void AccountService::sendResetLink(const std::string& email) {
-  try {
-    if (const auto grant = store_.createResetToken(email)) {
-      outbox_.send(grant->email, resetLink(grant->token));
-    }
-  } catch (const std::exception& error) {
-    // The request was answered already; the address stays out of the log.
-    std::cerr << "account-service: a reset link could not be sent: " << error.what() << std::endl;
-  }
+  const auto grant = std::make_shared<std::optional<ResetGrant>>();
+  // Sent from the thread of the changes, in the order they were asked for; they are few.
+  store_.commitLater({[this, email, grant] { *grant = store_.createResetToken(email); },
+                      [this, grant](std::exception_ptr failure) {
+                        try {
+                          if (failure) std::rethrow_exception(failure);
+                          if (*grant) outbox_.send((*grant)->email, resetLink((*grant)->token));
+                        } catch (const std::exception& error) {
+                          // The request was answered already; the address stays out of the log.
+                          std::cerr
+                              << "account-service: a reset link could not be sent: " << error.what()
+                              << std::endl;
+                        }
+                      }});
 }
 
 void AccountService::addRoutes() {
   // Reads run in place on the connection's thread: SQLite readers never wait for the writer.
-  // Changes go to the writes' pool and password hashes to the hasher's.
+  // Changes go to the store's commits and password hashes to the hasher's pool. A request that
+  // costs a hash takes its place in the hasher's queue before anything else, so that a full queue
+  // refuses it at once.
   router_.add("POST", "/auth/register", Access::Public, [this](Call& call) -> Task<Reply> {
+    PasswordHasher::Slot slot = hasher_.reserve();
     const Registration registration = readRegistration(call.body);
     registrations_.admit(registration.email, call.client);
-    const std::string hash = co_await hasher_.hash(registration.password);
-    const Session session = co_await write([&] { return store_.createUser(registration, hash); });
+    const std::string hash = co_await hasher_.hash(slot, registration.password);
+    const Session session =
+        co_await store_.commit([&] { return store_.createUser(registration, hash); });
     co_return Reply{201, sessionBody(session)};
   });
   router_.add("POST", "/auth/login", Access::Public, [this](Call& call) -> Task<Reply> {
+    PasswordHasher::Slot slot = hasher_.reserve();
     const SignIn signIn = readSignIn(call.body);
     signIns_.admit(signIn.email, call.client);
     const auto credentials = store_.credentials(signIn.email);
     const bool matches = co_await hasher_.matches(
-        credentials ? credentials->passwordHash : unknownUserHash_, signIn.password);
+        slot, credentials ? credentials->passwordHash : unknownUserHash_, signIn.password);
     if (!credentials || !matches) {
       throw unauthorized("invalid_credentials", "The email or password is incorrect.");
     }
-    const Session session = co_await write([&] { return store_.openSession(credentials->userId); });
+    const Session session =
+        co_await store_.commit([&] { return store_.openSession(credentials->userId); });
     co_return Reply{200, sessionBody(session)};
   });
   router_.add("POST", "/auth/refresh", Access::Public, [this](Call& call) -> Task<Reply> {
     const std::string token = readRefreshToken(call.body);
-    const TokenPair tokens = co_await write([&] { return store_.refresh(token); });
+    const std::optional<TokenPair> tokens =
+        co_await store_.commit([&] { return store_.refresh(token); });
+    if (!tokens) throw sessionEnded("refresh_token_reused");
     co_return Reply{200,
-                    {{"accessToken", tokens.accessToken}, {"refreshToken", tokens.refreshToken}}};
+                    {{"accessToken", tokens->accessToken}, {"refreshToken", tokens->refreshToken}}};
   });
   router_.add("POST", "/auth/logout", Access::Public, [this](Call& call) -> Task<Reply> {
     const std::string token = readRefreshToken(call.body);
-    co_await write([&] { store_.closeSession(token); });
+    co_await store_.commit([&] { store_.closeSession(token); });
     co_return Reply{};
   });
   router_.add("GET", "/auth/me", Access::Bearer, [this](Call& call) -> Task<Reply> {
@@ -109,7 +119,8 @@ void AccountService::addRoutes() {
   });
   router_.add("PATCH", "/auth/me", Access::Bearer, [this](Call& call) -> Task<Reply> {
     const ProfilePatch patch = readProfilePatch(call.body);
-    const User user = co_await write([&] { return store_.updateProfile(call.userId, patch); });
+    const User user =
+        co_await store_.commit([&] { return store_.updateProfile(call.userId, patch); });
     co_return Reply{200, {{"user", toJson(user)}}};
   });
   router_.add("POST", "/auth/forgot-password", Access::Public, [this](Call& call) -> Task<Reply> {
@@ -117,60 +128,63 @@ void AccountService::addRoutes() {
     resetRequests_.admit(email, call.client);
     // Answered before the link is made, so that neither the time nor a failure of the write
     // tells whether the address has an account.
-    writes_.queue([this, email] { sendResetLink(email); });
+    sendResetLink(email);
     co_return Reply{};
   });
   router_.add("POST", "/auth/reset-password", Access::Public, [this](Call& call) -> Task<Reply> {
+    PasswordHasher::Slot slot = hasher_.reserve();
     const PasswordReset reset = readPasswordReset(call.body);
     // The cheap check first: a bad token must not cost a password hash.
     store_.checkResetToken(reset.token);
-    const std::string hash = co_await hasher_.hash(reset.password);
-    co_await write([&] { store_.resetPassword(reset.token, hash); });
+    const std::string hash = co_await hasher_.hash(slot, reset.password);
+    co_await store_.commit([&] { store_.resetPassword(reset.token, hash); });
     co_return Reply{};
   });
 
   router_.add("GET", "/favorites", Access::Bearer, [this](Call& call) -> Task<Reply> {
-    co_return Reply{200, {{"favorites", toJson(store_.favorites(call.userId))}}};
+    co_return Reply::text(200, jsonText("favorites", store_.favorites(call.userId)));
   });
   router_.add("POST", "/favorites", Access::Bearer, [this](Call& call) -> Task<Reply> {
     const OpeningRef opening = readFavorite(call.body);
     const Favorite favorite =
-        co_await write([&] { return store_.addFavorite(call.userId, opening); });
-    co_return Reply{201, {{"favorite", toJson(favorite)}}};
+        co_await store_.commit([&] { return store_.addFavorite(call.userId, opening); });
+    co_return Reply::text(201, jsonText("favorite", favorite));
   });
   router_.add("DELETE", "/favorites/:openingId", Access::Bearer, [this](Call& call) -> Task<Reply> {
     const std::int64_t openingId = readBookId(call.pathParameter);
-    co_await write([&] { store_.removeFavorite(call.userId, openingId); });
+    co_await store_.commit([&] { store_.removeFavorite(call.userId, openingId); });
     co_return Reply{};
   });
 
   router_.add("GET", "/favorite-variations", Access::Bearer, [this](Call& call) -> Task<Reply> {
-    co_return Reply{200, {{"favoriteVariations", toJson(store_.favoriteVariations(call.userId))}}};
+    co_return Reply::text(200,
+                          jsonText("favoriteVariations", store_.favoriteVariations(call.userId)));
   });
   router_.add("POST", "/favorite-variations", Access::Bearer, [this](Call& call) -> Task<Reply> {
     const VariationRef variation = readFavoriteVariation(call.body);
     const FavoriteVariation favorite =
-        co_await write([&] { return store_.addFavoriteVariation(call.userId, variation); });
-    co_return Reply{201, {{"favoriteVariation", toJson(favorite)}}};
+        co_await store_.commit([&] { return store_.addFavoriteVariation(call.userId, variation); });
+    co_return Reply::text(201, jsonText("favoriteVariation", favorite));
   });
-  router_.add("DELETE", "/favorite-variations/:variationId", Access::Bearer,
-              [this](Call& call) -> Task<Reply> {
-                const std::int64_t variationId = readBookId(call.pathParameter);
-                co_await write([&] { store_.removeFavoriteVariation(call.userId, variationId); });
-                co_return Reply{};
-              });
+  router_.add(
+      "DELETE", "/favorite-variations/:variationId", Access::Bearer,
+      [this](Call& call) -> Task<Reply> {
+        const std::int64_t variationId = readBookId(call.pathParameter);
+        co_await store_.commit([&] { store_.removeFavoriteVariation(call.userId, variationId); });
+        co_return Reply{};
+      });
 
   router_.add("GET", "/custom-openings", Access::Bearer, [this](Call& call) -> Task<Reply> {
-    co_return Reply{200, {{"customOpenings", toJson(store_.customOpenings(call.userId))}}};
+    co_return Reply::text(200, jsonText("customOpenings", store_.customOpenings(call.userId)));
   });
   router_.add("POST", "/custom-openings", Access::Bearer, [this](Call& call) -> Task<Reply> {
     const CustomLine line = readCustomLine(call.body);
     const CustomOpening opening =
-        co_await write([&] { return store_.addCustomOpening(call.userId, line); });
-    co_return Reply{201, {{"customOpening", toJson(opening)}}};
+        co_await store_.commit([&] { return store_.addCustomOpening(call.userId, line); });
+    co_return Reply::text(201, jsonText("customOpening", opening));
   });
   router_.add("DELETE", "/custom-openings/:id", Access::Bearer, [this](Call& call) -> Task<Reply> {
-    co_await write([&] { store_.removeCustomOpening(call.userId, call.pathParameter); });
+    co_await store_.commit([&] { store_.removeCustomOpening(call.userId, call.pathParameter); });
     co_return Reply{};
   });
 }

@@ -28,12 +28,16 @@ struct Writer {
   std::set<std::string> customIds;  // ids of acknowledged custom openings
 };
 
-// Writes until the service stops answering: favourites and custom openings in turn.
+// Writes until the service stops answering: favourites and custom openings in turn, and between
+// them removals that are refused, which share a commit with the others and must undo only
+// themselves.
 void write(const std::string& url, Writer& writer, std::atomic<int>& acknowledged) {
   ApiClient api(url);
   const std::string& token = writer.session.accessToken;
   for (int i = 1;; ++i) {
-    if (i % 2) {
+    if (i % 3 == 0) {
+      if (api.remove("/favorites/" + std::to_string(1000000 + i), token).status != 404) return;
+    } else if (i % 2) {
       const ApiReply reply = api.post(
           "/favorites",
           {{"openingId", i}, {"openingName", "Line " + std::to_string(i)}, {"eco", "A00"}}, token);

@@ -1,9 +1,14 @@
 // The HTTP layer as hostile or unusual clients meet it: pipelined requests, heads that never
-// finish, connections left open, too many connections from one address.
+// finish, faulty framing, absolute-form targets, connections left open, too many connections from
+// one address and from all together.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <thread>
+
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/read.hpp>
 
 #include "account/process_limits.hpp"
 #include "api_client.hpp"
@@ -164,6 +169,123 @@ TEST_F(HttpTest, ANormalClientIsServedBesideHostileConnections) {
               201)
         << "request " << i;
   }
+}
+
+TEST_F(HttpTest, ARequestFramedFaultilyIsRefusedAndItsConnectionClosed) {
+  const std::string body = R"({"email":"nobody@example.org","password":"long enough"})";
+  std::ostringstream size;
+  size << std::hex << body.size();
+  const std::string chunked = size.str() + "\r\n" + body + "\r\n0\r\n\r\n";
+  const auto request = [](const char* version, const std::string& framing) {
+    return "POST /auth/login HTTP/" + std::string(version) +
+           "\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + framing + "\r\n";
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"a transfer coding it does not know",
+       request("1.1", "Transfer-Encoding: xchunked\r\n") + chunked},
+      {"chunked not the last coding",
+       request("1.1", "Transfer-Encoding: chunked, gzip\r\n") + chunked},
+      {"a coding besides chunked",
+       request("1.1", "Transfer-Encoding: gzip, chunked\r\n") + chunked},
+      {"two transfer-coding fields",
+       request("1.1", "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n") + chunked},
+      {"a transfer coding in HTTP/1.0", request("1.0", "Transfer-Encoding: chunked\r\n") + chunked},
+      {"a chunk size that is no number",
+       request("1.1", "Transfer-Encoding: chunked\r\n") + "zz\r\n" + body + "\r\n0\r\n\r\n"},
+      {"a Content-Length that is no number", request("1.1", "Content-Length: 5x\r\n") + body},
+      {"two Content-Lengths", request("1.1", "Content-Length: " + std::to_string(body.size()) +
+                                                 "\r\nContent-Length: 3\r\n") +
+                                  body},
+      {"a Content-Length beside a transfer coding",
+       request("1.1", "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n") + chunked},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection connection(url());
+    ASSERT_TRUE(connection.send(c.bytes));
+    const std::optional<RawAnswer> answer = connection.receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->result_int(), 400);
+    EXPECT_FALSE(answer->keep_alive());
+    // Sooner than a refused request's last bytes are waited for.
+    EXPECT_TRUE(connection.endsWithin(1s)) << "nothing after it is read as a request";
+  }
+}
+
+TEST_F(HttpTest, AnAbsoluteFormTargetIsAnsweredAsItsPath) {
+  ApiClient api(url());
+  const SignedIn session = api.signUp(uniqueEmail());
+  api.post("/favorites", {{"openingId", 7}, {"openingName", "Line"}, {"eco", "C20"}},
+           session.accessToken);
+  const std::string authority = url().substr(std::string("http://").size());
+  struct Case {
+    std::string target;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"/favorites", 200},
+      {"http://" + authority + "/favorites", 200},
+      {"HTTPS://" + authority + "/favorites?view=all", 200},
+      {"http://" + authority, 404},
+  };
+  RawConnection connection(url());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    ASSERT_TRUE(connection.send(requestText("GET", c.target, "", session.accessToken)));
+    const std::optional<RawAnswer> answer = connection.receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->result_int(), c.status);
+    if (c.status == 200) {
+      EXPECT_EQ(json::parse(answer->body()).at("favorites").size(), 1u);
+    }
+  }
+}
+
+// With the open-file limit a small server is often given, more connections than it allows
+// descriptors: those that have waited longest for a request are closed to let a new client in,
+// rather than the new client waiting in the listen queue until some connection ends.
+TEST(ConnectionLimitTest, ANewClientIsServedWhenTheOpenFilesRunOut) {
+  constexpr rlim_t kOpenFiles = 4096;
+  constexpr std::size_t kKeptAlive = 2000;  // each asked one thing first
+  constexpr std::size_t kSilent = 2300;     // together more than the limit
+  constexpr std::size_t kPerAddress = 60;   // within the cap per client
+  raiseOpenFileLimit();
+  TempDir data;
+  ServiceProcess service(data.path(), {}, {}, kOpenFiles);
+  const std::string question = requestText("GET", "/auth/me");
+
+  // The connection idle longest, watched; the others are bare sockets, a descriptor each.
+  RawConnection first(service.url(), clientAddress(0));
+  ASSERT_TRUE(first.send(question));
+  ASSERT_TRUE(first.receive());
+  boost::asio::io_context io;
+  std::vector<boost::asio::ip::tcp::socket> held;
+  for (std::size_t i = 1; i < kKeptAlive + kSilent; ++i) {
+    boost::asio::ip::tcp::socket& socket = held.emplace_back(io);
+    socket.open(boost::asio::ip::tcp::v4());
+    socket.bind({boost::asio::ip::make_address(clientAddress(i / kPerAddress)), 0});
+    socket.connect(endpointOf(service.url()));
+    if (i < kKeptAlive) {
+      boost::asio::write(socket, boost::asio::buffer(question));
+      boost::beast::flat_buffer buffer;
+      RawAnswer answer;
+      boost::beast::http::read(socket, buffer, answer);
+    }
+  }
+
+  RawConnection newcomer(service.url(), clientAddress(kKeptAlive + kSilent));
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(newcomer.send(question));
+  const std::optional<RawAnswer> answer = newcomer.receive();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(answer) << "the new client is answered";
+  EXPECT_EQ(answer->result_int(), 401);
+  EXPECT_LT(waited, 1s);
+  EXPECT_TRUE(first.endsWithin(1s)) << "the connection idle longest made room";
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
-// Sessions: access-token expiry, refresh-token rotation and reuse, sign-out, password reset and
-// the rate limits of sign-in and reset requests.
+// Sessions: access-token expiry, refresh-token rotation and reuse, sign-out, password reset, the
+// rate limits of sign-in and reset requests, and sign-ins past a full queue of password hashes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
+#include "account/process_limits.hpp"
 #include "api_client.hpp"
+#include "load_generator.hpp"
 #include "raw_http.hpp"
 #include "service_process.hpp"
 #include "temp_dir.hpp"
@@ -101,30 +107,38 @@ TEST(SessionTest, ARefreshTokenBackWithinTheGraceGetsAPairInPlaceOfALostOne) {
   TempDir data;
   ServiceProcess service(data.path(), {"--refresh-grace", std::to_string(kGrace.count())});
   ApiClient api(service.url());
+  // How the pair of the first refresh was used before the token came back.
+  enum class Use { None, ItsRefreshToken, ItsAccessToken };
   struct Case {
     const char* name;
-    bool successorUsed;  // the pair of the first refresh was used before the token came back
-    bool late;           // the token comes back after the grace
-    int status;          // of the token coming back
+    Use use;
+    bool late;   // the token comes back after the grace
+    int status;  // of the token coming back
   };
   const std::vector<Case> cases = {
-      {"the answer was lost", false, false, 200},
-      {"back after the grace", false, true, 401},
-      {"back after its successor was used", true, false, 401},
+      {"the answer was lost", Use::None, false, 200},
+      {"back after the grace", Use::None, true, 401},
+      {"back after its successor's refresh token was used", Use::ItsRefreshToken, false, 401},
+      {"back after its successor's access token was used", Use::ItsAccessToken, false, 401},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const SignedIn session = api.signUp(uniqueEmail());
     const ApiReply first = refresh(api, session.refreshToken);
     ASSERT_EQ(first.status, 200);
+    const std::string lostAccess = first.body.at("accessToken");
     const std::string lostRefresh = first.body.at("refreshToken");
     std::string newest = lostRefresh;
-    if (c.successorUsed) newest = refresh(api, lostRefresh).body.at("refreshToken");
+    if (c.use == Use::ItsRefreshToken) newest = refresh(api, lostRefresh).body.at("refreshToken");
+    if (c.use == Use::ItsAccessToken) {
+      ASSERT_EQ(api.get("/auth/me", lostAccess).status, 200);
+    }
     if (c.late) std::this_thread::sleep_for(kGrace + std::chrono::milliseconds(500));
 
     const ApiReply back = refresh(api, session.refreshToken);
     EXPECT_EQ(back.status, c.status) << back.body.dump();
     if (back.status == 200) {
+      EXPECT_EQ(api.get("/auth/me", lostAccess).status, 401) << "the lost pair dies whole";
       const std::string access = back.body.at("accessToken");
       EXPECT_EQ(api.get("/auth/me", access).status, 200);
       const ApiReply renewed = refresh(api, back.body.at("refreshToken"));
@@ -135,8 +149,33 @@ TEST(SessionTest, ARefreshTokenBackWithinTheGraceGetsAPairInPlaceOfALostOne) {
     } else {
       EXPECT_EQ(back.code(), "refresh_token_reused");
       EXPECT_EQ(refresh(api, newest).status, 401) << "the whole session ended";
+      EXPECT_EQ(api.get("/auth/me", lostAccess).status, 401);
     }
   }
+}
+
+TEST(SessionTest, RacingRepeatsOfARefreshLeaveOnePairAlive) {
+  constexpr int kRepeats = 10;
+  TempDir data;
+  ServiceProcess service(data.path());
+  ApiClient api(service.url());
+  const SignedIn session = api.signUp(uniqueEmail());
+  std::vector<ApiReply> replies(kRepeats);
+  {
+    std::vector<std::jthread> racers;
+    for (ApiReply& reply : replies) {
+      racers.emplace_back([&] {
+        ApiClient own(service.url());
+        reply = refresh(own, session.refreshToken);
+      });
+    }
+  }
+  int alive = 0;
+  for (const ApiReply& reply : replies) {
+    ASSERT_EQ(reply.status, 200) << "each repeat is within the grace, its predecessor unused";
+    alive += api.get("/auth/me", reply.body.at("accessToken")).status == 200 ? 1 : 0;
+  }
+  EXPECT_EQ(alive, 1);
 }
 
 TEST(SessionTest, SignOutEndsOnlyItsOwnSession) {
@@ -146,6 +185,9 @@ TEST(SessionTest, SignOutEndsOnlyItsOwnSession) {
   const std::string email = uniqueEmail();
   const SignedIn leaving = api.signUp(email);
   const SignedIn staying = api.signIn(email);
+  // Both in use before: what the service keeps of a token it has seen must not outlive it.
+  EXPECT_EQ(api.get("/auth/me", leaving.accessToken).status, 200);
+  EXPECT_EQ(api.get("/auth/me", staying.accessToken).status, 200);
 
   EXPECT_EQ(api.post("/auth/logout", {{"refreshToken", leaving.refreshToken}}).status, 204);
   EXPECT_EQ(api.get("/auth/me", leaving.accessToken).status, 401);
@@ -161,6 +203,7 @@ TEST(SessionTest, APasswordIsResetOnceThroughTheLinkInTheOutbox) {
   ApiClient api(service.url());
   const std::string email = uniqueEmail();
   const SignedIn before = api.signUp(email);
+  ASSERT_EQ(api.get("/auth/me", before.accessToken).status, 200);  // in use before the reset
   const std::filesystem::path outbox = data.path() / "outbox.txt";
 
   EXPECT_EQ(api.post("/auth/forgot-password", {{"email", uniqueEmail()}}).status, 204);
@@ -239,6 +282,73 @@ TEST(SessionTest, SignInSignUpAndResetRequestsAreLimitedPerAddress) {
     EXPECT_EQ(api.post(c.path, c.body(uniqueEmail())).status, c.otherStatus)
         << "another address is not limited";
   }
+}
+
+TEST(SessionTest, SignInsPastAFullHashQueueAreRefusedAtOnce) {
+  // The service's places for hashes: one running and 32 waiting per processor.
+  const std::size_t places = processorCount() * 33;
+  constexpr auto kFlood = std::chrono::seconds(4);
+  constexpr int kFloodThreads = 48;
+  constexpr auto kFloodPace = std::chrono::milliseconds(1);  // each thread's, between answers
+  TempDir data;
+  ServiceProcess service(data.path());
+  const auto signIn = [] {
+    // Each for an e-mail address of its own, as a flood's are; one without an account costs a hash
+    // all the same.
+    return requestText("POST", "/auth/login",
+                       json{{"email", uniqueEmail()}, {"password", "correct horse"}}.dump());
+  };
+  // As many sign-ups as there are places, each followed by another as soon as it is answered,
+  // keep the queue full, and the accounts they create keep the database writing; beside them, a
+  // flood of sign-ins that find the queue full.
+  std::vector<Cycle> cycles(places);
+  for (Cycle& cycle : cycles) {
+    for (int i = 0; i < 20; ++i) {
+      cycle.push_back({requestText(
+          "POST", "/auth/register",
+          json{{"email", uniqueEmail()}, {"password", "correct horse"}, {"displayName", "Flood"}}
+              .dump())});
+    }
+  }
+  std::jthread queued([&] { drive(endpointOf(service.url()), cycles, kFlood, 2); });
+  std::vector<std::jthread> flood;
+  for (int t = 0; t < kFloodThreads; ++t) {
+    flood.emplace_back([&, t] {
+      RawConnection connection(service.url(), clientAddress(1000 + t));
+      for (const auto end = std::chrono::steady_clock::now() + kFlood;
+           std::chrono::steady_clock::now() < end && connection.send(signIn()) &&
+           connection.receive(std::chrono::seconds(1));) {
+        std::this_thread::sleep_for(kFloodPace);
+      }
+    });
+  }
+
+  std::vector<double> refusals;
+  std::optional<RawConnection> probe;
+  for (const auto end = std::chrono::steady_clock::now() + kFlood - std::chrono::seconds(1);
+       std::chrono::steady_clock::now() < end;) {
+    if (!probe) probe.emplace(service.url());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(probe->send(signIn()));
+    // A sign-in not answered by then has a place (the queue was not full yet, or had a gap), or
+    // was refused too late: its connection is left to wait.
+    const std::optional<RawAnswer> answer = probe->receive(std::chrono::milliseconds(200));
+    if (!answer || answer->result_int() != 503) {
+      probe.reset();
+      continue;
+    }
+    refusals.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+    EXPECT_EQ(json::parse(answer->body()).at("code"), "server_busy");
+    EXPECT_EQ((*answer)[boost::beast::http::field::retry_after], "5");
+  }
+  // The sign-ins still queued would be hashed before a stop is done.
+  service.stop(SIGKILL);
+  ASSERT_GE(refusals.size(), 20u) << "the queue was full";
+  std::sort(refusals.begin(), refusals.end());
+  EXPECT_LT(refusals[refusals.size() / 2], 10.0)
+      << "the median of " << refusals.size() << " refusals, in milliseconds";
 }
 
 TEST(SessionTest, AResetLinkRequestIsAnsweredAlikeForEveryAddress) {

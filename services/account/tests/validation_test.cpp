@@ -283,5 +283,31 @@ TEST_F(ValidationTest, SqlInTextFieldsIsStoredAsText) {
   api_.signIn(api_.get("/auth/me", bystander.accessToken).body.at("user").at("email"));
 }
 
+TEST_F(ValidationTest, TextComesBackAsItWasSent) {
+  // Every character that JSON text must escape, and some that it need not.
+  std::string description = "\"quoted\" back\\slash /slash \x7F Grünfeld – «Ж» ♞ 𝄞";
+  for (char c = 1; c < 0x20; ++c) description += c;
+  const std::string name = "\"Mine\" \\ Caro–Kann ♞";
+  const SignedIn session = api_.signUp(uniqueEmail());
+  const std::string& token = session.accessToken;
+  const ApiReply added = api_.post(
+      "/custom-openings", with(with(kCustom, "name", name), "description", description), token);
+  ASSERT_EQ(added.status, 201) << added.body.dump();
+  EXPECT_EQ(added.body.at("customOpening").at("description"), description);
+  api_.post("/favorites", with(kFavorite, "openingName", name), token);
+  api_.post("/favorite-variations", with(kVariation, "variationName", name), token);
+
+  const json lines = api_.get("/custom-openings", token).body.at("customOpenings");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].at("description"), description);
+  EXPECT_EQ(lines[0].at("name"), name);
+  EXPECT_EQ(api_.get("/favorites", token).body.at("favorites").at(0).at("openingName"), name);
+  EXPECT_EQ(api_.get("/favorite-variations", token)
+                .body.at("favoriteVariations")
+                .at(0)
+                .at("variationName"),
+            name);
+}
+
 }  // namespace
 }  // namespace vevuru::account::testing

@@ -1,16 +1,17 @@
-// Users, sessions and their saved openings in one SQLite file. Every call is one transaction, so
-// a call that returned is on disk. Thread-safe: changes are made one at a time on one connection;
-// reads run beside them on connections of their own.
+// Users, sessions and their saved openings in one SQLite file. Thread-safe: reads run on
+// connections of their own, beside the changes, which are made one at a time on one connection
+// through commit(): a change that gave its result is on disk.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "account/access_cache.hpp"
+#include "account/commit_queue.hpp"
 #include "account/database.hpp"
 #include "account/records.hpp"
 #include "account/validation.hpp"
@@ -43,40 +44,48 @@ class AccountStore {
   AccountStore(const std::filesystem::path& file, std::chrono::seconds accessTokenLifetime,
                std::chrono::seconds refreshGrace);
 
-  // Fails with 409 "email_taken" when the address is in use.
-  Session createUser(const Registration& registration, const std::string& passwordHash);
+  // Runs `change`, a call of the changes below, in the next group of changes; gives its result,
+  // or throws what it threw, once the group is on disk.
+  template <HandedOverWork Change>
+  Task<std::invoke_result_t<Change>> commit(Change change) {
+    return commits_.run(std::move(change));
+  }
+  // The same for a change that no one waits for.
+  void commitLater(CommitQueue::Change change) { commits_.queue(std::move(change)); }
+
+  // Reads, on a connection of their own.
   std::optional<Credentials> credentials(std::string_view email);
-  Session openSession(const std::string& userId);
-  // Spends the refresh token for a new pair. A token spent before revokes its whole session,
-  // unless it comes back within the grace after its rotation while the pair it was spent for is
-  // still unused: the answer that carried that pair was lost, and a new pair takes its place.
-  TokenPair refresh(std::string_view refreshToken);
-  // Ends the session of the token; an unknown token changes nothing.
-  void closeSession(std::string_view refreshToken);
-  // The user whose live access token this is; 401 otherwise.
+  // The user whose live access token this is; 401 otherwise. Its pair counts as used from now.
   std::string userOfAccessToken(std::string_view accessToken);
-
   User user(const std::string& userId);
-  User updateProfile(const std::string& userId, const ProfilePatch& patch);
-
-  // Nothing when no account has this address.
-  std::optional<ResetGrant> createResetToken(std::string_view email);
   // Fails with 400 "invalid_reset_token" unless the token is unused and unexpired.
   void checkResetToken(std::string_view token);
+  std::vector<Favorite> favorites(const std::string& userId);
+  std::vector<FavoriteVariation> favoriteVariations(const std::string& userId);
+  std::vector<CustomOpening> customOpenings(const std::string& userId);
+
+  // Changes, called only inside commit() or commitLater().
+  // Fails with 409 "email_taken" when the address is in use.
+  Session createUser(const Registration& registration, const std::string& passwordHash);
+  Session openSession(const std::string& userId);
+  // Spends the refresh token for a new pair. A token spent before ends its whole session and
+  // gives nothing, unless it comes back within the grace after its rotation while neither token
+  // of the pair it was spent for has been used: the answer that carried that pair was lost, the
+  // pair dies and a new one takes its place.
+  std::optional<TokenPair> refresh(std::string_view refreshToken);
+  // Ends the session of the token; an unknown token changes nothing.
+  void closeSession(std::string_view refreshToken);
+  User updateProfile(const std::string& userId, const ProfilePatch& patch);
+  // Nothing when no account has this address.
+  std::optional<ResetGrant> createResetToken(std::string_view email);
   // Sets the password, spends the token and ends every session of the user.
   void resetPassword(std::string_view token, const std::string& passwordHash);
-
-  std::vector<Favorite> favorites(const std::string& userId);
   // Adding an opening that is already a favourite gives the existing entry.
   Favorite addFavorite(const std::string& userId, const OpeningRef& opening);
   void removeFavorite(const std::string& userId, std::int64_t openingId);
-
-  std::vector<FavoriteVariation> favoriteVariations(const std::string& userId);
   // Also makes the variation's opening a favourite when it is not one yet.
   FavoriteVariation addFavoriteVariation(const std::string& userId, const VariationRef& variation);
   void removeFavoriteVariation(const std::string& userId, std::int64_t variationId);
-
-  std::vector<CustomOpening> customOpenings(const std::string& userId);
   CustomOpening addCustomOpening(const std::string& userId, const CustomLine& line);
   void removeCustomOpening(const std::string& userId, std::string_view id);
 
@@ -85,6 +94,9 @@ class AccountStore {
   // Marks the refresh token (by its digest) spent for the pair whose refresh token has the
   // digest `successor`.
   void spend(const std::string& digest, const std::string& successor, Millis now);
+  // Kills the pair of the refresh token with this digest: its refresh token counts as spent and
+  // its access token is dropped.
+  void killPair(const std::string& digest, Millis now);
   // A new session of the user with its first token pair.
   Session startSession(const std::string& userId, Millis now);
   // Revokes the session and drops its access tokens.
@@ -99,11 +111,14 @@ class AccountStore {
   template <class Item, class ReadItem>
   std::vector<Item> userList(std::string_view query, const std::string& userId, ReadItem readItem);
 
-  std::mutex writeMutex_;
-  Database db_;  // the one connection that writes
+  Database db_;  // the one connection that writes, used by commits_ only
   ReadConnections readers_;
+  AccessCache access_;
+  // Set by a change that revoked access, in the group being committed.
+  bool revoking_ = false;
   std::chrono::milliseconds accessTokenLifetime_;
   std::chrono::milliseconds refreshGrace_;
+  CommitQueue commits_;  // last: it makes what is queued before the rest goes
 };
 
 }  // namespace vevuru::account

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <string_view>
+#include <type_traits>
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/beast/http/message.hpp>
@@ -22,10 +23,14 @@ using HttpResponse = http::response<http::string_body>;
 template <class T>
 using Task = boost::asio::awaitable<T>;
 
+// Work that a coroutine hands to another thread and awaits. GCC 12 copies some objects that live
+// across a co_await byte for byte, which breaks any object that points into itself (a short
+// std::string does); work that captures references only is safe to copy so.
+template <class Work>
+concept HandedOverWork = std::is_invocable_v<Work&> && std::is_trivially_copyable_v<Work>;
+
 // The path of a request target, without its query (where nothing of ours travels, but a client's
-// secrets might).
-inline std::string_view pathOf(std::string_view target) {
-  return target.substr(0, target.find('?'));
-}
+// secrets might). A target in absolute form, "http://host/path", gives its path as well.
+std::string_view pathOf(std::string_view target);
 
 }  // namespace vevuru::account

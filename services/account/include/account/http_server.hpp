@@ -1,18 +1,16 @@
 // HTTP/1.1, over TLS when a certificate is given, on Boost.Beast: a few threads serve every
 // connection, so that a connection waiting for its client costs memory, not a thread. Deadlines
-// close connections that are slow to send a request or idle too long, a cap bounds the
-// connections of one client address, and pipelined requests are answered in order.
+// close connections that are slow to send a request or idle too long, caps bound the connections
+// of one client address and of all together, and pipelined requests are answered in order.
 #pragma once
 
-#include <atomic>
-#include <cstddef>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
-#include "account/deadline_watch.hpp"
+#include "account/answer_log.hpp"
 #include "account/http.hpp"
+#include "account/open_connections.hpp"
 #include "account/options.hpp"
 #include "account/router.hpp"
 
@@ -29,57 +27,33 @@ class HttpServer {
 
   // Listens; gives the address to reach it at, e.g. "http://127.0.0.1:47821".
   std::string bind();
-  // Serves on one thread per processor until stop() and the requests in flight are answered.
+  // Serves on one thread per processor until stop() and every connection has ended.
   void run();
-  // Takes no more connections and lets run() return once no request is in flight. Safe to call
-  // from any thread.
+  // Takes no more connections, closes those that wait for a request and lets each request in
+  // flight be answered as its connection's last. Safe to call from any thread.
   void stop();
 
  private:
-  // The connections of each client address; a slot is one connection's share.
-  class ClientConnections {
-   public:
-    class Slot {
-     public:
-      Slot(ClientConnections& owner, std::string client) : owner_(&owner), client_(client) {}
-      Slot(Slot&& other) noexcept
-          : owner_(std::exchange(other.owner_, nullptr)), client_(std::move(other.client_)) {}
-      Slot& operator=(Slot&&) = delete;
-      ~Slot();
-      const std::string& client() const { return client_; }
-
-     private:
-      ClientConnections* owner_;
-      std::string client_;
-    };
-
-    // A slot for one more connection of the client, or nothing when it has all it may have.
-    std::optional<Slot> admit(const std::string& client);
-
-   private:
-    std::mutex mutex_;
-    std::unordered_map<std::string, std::size_t> open_;
-  };
+  template <class Stream>
+  class Connection;
 
   Task<void> accept();
-  Task<void> serve(boost::asio::ip::tcp::socket socket, ClientConnections::Slot slot);
+  // Takes the connection in, or closes it when the caps leave no room.
+  template <class Stream, class... TransportArguments>
+  void open(boost::asio::ip::tcp::socket socket, const std::string& client,
+            TransportArguments&... arguments);
   template <class Stream>
-  Task<void> converse(Stream& stream, DeadlineWatch::Deadline& deadline, const std::string& client);
+  Task<void> serve(std::shared_ptr<Connection<Stream>> connection);
   template <class Stream>
-  Task<void> refuse(Stream& stream, DeadlineWatch::Deadline& deadline, http::status status,
+  Task<void> converse(Connection<Stream>& connection);
+  template <class Stream>
+  Task<void> refuse(Connection<Stream>& connection, http::status status,
                     const HttpRequest* request);
-
-  // A request is in flight from when it has been read until its answer is written. Gives false
-  // when the service is stopping, so that the answer is the connection's last.
-  bool beginRequest();
-  void endRequest();
 
   const Options& options_;
   const Router& router_;
-  ClientConnections clients_;
-  DeadlineWatch watch_;
-  std::atomic<bool> stopping_{false};
-  std::atomic<std::size_t> inFlight_{0};
+  AnswerLog log_;
+  OpenConnections connections_;
   // Declared after what the connections use: destroying it ends the connections still open.
   boost::asio::io_context io_;
   std::optional<boost::asio::ssl::context> tls_;

@@ -14,19 +14,33 @@ class PasswordHasher {
  public:
   PasswordHasher();
 
-  // The texts are the caller's, who keeps them while it waits.
-  Task<std::string> hash(std::string_view password);
-  Task<bool> matches(std::string_view hash, std::string_view password);
+  // A place among the hashes running and waiting, held from before anything else of a request is
+  // done until its hash is.
+  class Slot {
+   public:
+    explicit Slot(std::atomic<std::size_t>& taken) : taken_(&taken) {}
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+    ~Slot() { giveBack(); }
+    void giveBack();
+
+   private:
+    std::atomic<std::size_t>* taken_;
+  };
+
+  // Throws a 503 RequestFailure, with Retry-After, when every place is taken.
+  Slot reserve();
+
+  // Each gives the slot back once its hash is done. The texts are the caller's, who keeps them
+  // while it waits.
+  Task<std::string> hash(Slot& slot, std::string_view password);
+  Task<bool> matches(Slot& slot, std::string_view hash, std::string_view password);
 
   void join() { pool_.join(); }
 
  private:
-  // Runs `work` on the pool unless the queue is full; throws a 503 RequestFailure when it is.
-  template <class Work>
-  Task<std::invoke_result_t<Work>> admit(Work work);
-
   const std::size_t limit_;  // hashes running and waiting at the most
-  std::atomic<std::size_t> admitted_{0};
+  std::atomic<std::size_t> taken_{0};
   WorkPool pool_;
 };
 

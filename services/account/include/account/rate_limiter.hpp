@@ -3,9 +3,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace vevuru::account {
 
@@ -18,15 +20,15 @@ class RateLimiter {
 
  private:
   using Clock = std::chrono::steady_clock;
-  struct Window {
-    Clock::time_point start;
-    std::size_t attempts = 0;
-  };
 
   std::size_t limit_;
   Clock::duration window_;
   std::mutex mutex_;
-  std::unordered_map<std::string, Window> windows_;
+  // The attempts of each key in its window; only windows that have not ended are kept.
+  std::unordered_map<std::string, std::size_t> attempts_;
+  // The keys in the order their windows began, so that the ended ones are dropped oldest first, a
+  // few at each attempt, and an attempt costs the same however many keys there are.
+  std::deque<std::pair<Clock::time_point, std::string>> starts_;
 };
 
 }  // namespace vevuru::account

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "account/json_text.hpp"
 #include "account/time.hpp"
 
 namespace vevuru::account {
@@ -66,15 +68,37 @@ struct CustomOpening {
 };
 
 nlohmann::json toJson(const User& user);
-nlohmann::json toJson(const Favorite& favorite);
-nlohmann::json toJson(const FavoriteVariation& favorite);
-nlohmann::json toJson(const CustomOpening& opening);
+// The saved records as JSON text.
+void appendJson(std::string& out, const Favorite& favorite);
+void appendJson(std::string& out, const FavoriteVariation& favorite);
+void appendJson(std::string& out, const CustomOpening& opening);
 
+// The JSON text of an object whose one field, `name`, is the record.
 template <class Record>
-nlohmann::json toJson(const std::vector<Record>& records) {
-  auto list = nlohmann::json::array();
-  for (const auto& record : records) list.push_back(toJson(record));
-  return list;
+std::string jsonText(std::string_view name, const Record& record) {
+  std::string text;
+  {
+    JsonObject body(text);
+    appendJson(body.key(name), record);
+  }
+  return text;
+}
+
+// The same for a list of records.
+template <class Record>
+std::string jsonText(std::string_view name, const std::vector<Record>& records) {
+  std::string text;
+  {
+    JsonObject body(text);
+    std::string& list = body.key(name);
+    list += '[';
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (i > 0) list += ',';
+      appendJson(list, records[i]);
+    }
+    list += ']';
+  }
+  return text;
 }
 
 }  // namespace vevuru::account

@@ -34,5 +34,8 @@ inline RequestFailure unauthorized(std::string code, const std::string& sentence
   return {401, std::move(code), sentence};
 }
 inline RequestFailure notFound(const std::string& sentence) { return {404, "not_found", sentence}; }
+inline RequestFailure sessionEnded(std::string code) {
+  return unauthorized(std::move(code), "Your session has ended. Please sign in again.");
+}
 
 }  // namespace vevuru::account

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,8 +22,18 @@ struct Call {
 };
 
 struct Reply {
+  Reply() = default;
+  Reply(int replyStatus, const nlohmann::json& json) : status(replyStatus), body(json.dump()) {}
+  // A reply whose body is JSON text already.
+  static Reply text(int replyStatus, std::string jsonText) {
+    Reply reply;
+    reply.status = replyStatus;
+    reply.body = std::move(jsonText);
+    return reply;
+  }
+
   int status = 204;
-  nlohmann::json body;  // none for 204
+  std::string body;  // JSON text; none for 204
 };
 
 class Router {

@@ -10,7 +10,6 @@
 #include "account/outbox.hpp"
 #include "account/password_hasher.hpp"
 #include "account/router.hpp"
-#include "account/work_pool.hpp"
 
 namespace vevuru::account {
 
@@ -29,13 +28,8 @@ class AccountService {
  private:
   void addRoutes();
   std::string resetLink(const std::string& token) const;
-  // Writes a reset link to the outbox when the address has an account.
+  // Writes a reset link to the outbox, once it is on disk, when the address has an account.
   void sendResetLink(const std::string& email);
-  // Runs a change of the store on the writes' pool: a commit waits for the disk.
-  template <class Change>
-  Task<std::invoke_result_t<Change>> write(Change change) {
-    return writes_.run(std::move(change));
-  }
 
   Options options_;
   AccountStore store_;
@@ -44,7 +38,6 @@ class AccountService {
   AttemptLimit registrations_;
   AttemptLimit resetRequests_;
   PasswordHasher hasher_;
-  WorkPool writes_;
   // What an unknown address's sign-in is checked against, so that it costs a wrong password's time.
   std::string unknownUserHash_;
   Router router_;

@@ -14,9 +14,9 @@ namespace {
 constexpr std::string_view kReadyPrefix = "listening on ";
 
 // Starts the program with its standard output (and, when asked, standard error) on pipes, or its
-// standard error in a file.
+// standard error in a file, and with the open-file limit given.
 pid_t spawn(const std::vector<std::string>& arguments, int& outputFd, int* errorFd,
-            const std::filesystem::path& errorLog = {}) {
+            const std::filesystem::path& errorLog = {}, std::optional<rlim_t> openFileLimit = {}) {
   int output[2];
   int error[2];
   if (pipe(output) != 0 || (errorFd && pipe(error) != 0)) throw std::runtime_error("pipe failed");
@@ -28,6 +28,10 @@ pid_t spawn(const std::vector<std::string>& arguments, int& outputFd, int* error
     if (!errorLog.empty()) {
       const int log = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
       dup2(log, STDERR_FILENO);
+    }
+    if (openFileLimit) {
+      const rlimit limit{*openFileLimit, *openFileLimit};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(VEVURU_ACCOUNT_SERVICE));
@@ -58,10 +62,11 @@ std::string readAll(int fd) {
 
 ServiceProcess::ServiceProcess(const std::filesystem::path& dataDir,
                                const std::vector<std::string>& extraArguments,
-                               const std::filesystem::path& errorLog) {
+                               const std::filesystem::path& errorLog,
+                               std::optional<rlim_t> openFileLimit) {
   std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--data", dataDir.string()};
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-  pid_ = spawn(arguments, outputFd_, nullptr, errorLog);
+  pid_ = spawn(arguments, outputFd_, nullptr, errorLog, openFileLimit);
   std::string line;
   char c;
   while (read(outputFd_, &c, 1) == 1 && c != '\n') line += c;

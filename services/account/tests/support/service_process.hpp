@@ -1,9 +1,11 @@
 // The real vevuru-account-service program, started on 127.0.0.1:0 by a test and stopped with it.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,12 @@ namespace vevuru::account::testing {
 class ServiceProcess {
  public:
   // Starts the service with its data in `dataDir` and waits for its "listening on" line. With an
-  // error log, the service's standard error goes to that file.
+  // error log, the service's standard error goes to that file; with an open-file limit, the
+  // service may not raise its own past it.
   explicit ServiceProcess(const std::filesystem::path& dataDir,
                           const std::vector<std::string>& extraArguments = {},
-                          const std::filesystem::path& errorLog = {});
+                          const std::filesystem::path& errorLog = {},
+                          std::optional<rlim_t> openFileLimit = {});
   ~ServiceProcess();
   ServiceProcess(const ServiceProcess&) = delete;
   ServiceProcess& operator=(const ServiceProcess&) = delete;
