@@ -63,7 +63,7 @@ export function UpdatesButton() {
           return
         }
         // The shell's answer, or the end of the application, waits for the page's word that it
-        // has this last event: the word comes once the window shows the full bar.
+        // has this last event: the word comes once the page has rendered the full bar.
         flushSync(() => setProgress(state.percent))
         return drawn()
       })

@@ -69,12 +69,13 @@ void GtkRuntime::exit(int code) {
   if (quitting_) return;
   quitting_ = true;
   exitCode_ = code;
-  // The windows paint what their web views hold before the loop ends, so that the page's last
-  // frame is what stays on screen until the process is gone (an install ends it just after the
-  // page's last frame). A window whose paint does not come holds the end back no longer than this.
-  constexpr guint kLastPaintLimitMs = 1000;
+  // The windows show their pages as they are now before the loop ends, and keep showing them
+  // until the process is gone (an install ends it just after the page's last change). A window
+  // whose last frame does not come, as its page is stuck or the machine busy, holds the end back
+  // no longer than this.
+  constexpr guint kLastPaintLimitMs = 3000;
   for (const auto& window : windows_) {
-    if (window->afterNextPaint([this] {
+    if (window->showLastFrame([this] {
           if (--unpainted_ == 0) quit();
         }))
       ++unpainted_;

@@ -107,31 +107,66 @@ WebViewWindow::~WebViewWindow() {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
   }
+  if (lastFrame_ != nullptr) cairo_surface_destroy(lastFrame_);
 }
 
-bool WebViewWindow::afterNextPaint(std::function<void()> painted) {
-  GdkFrameClock* clock = window_ != nullptr && gtk_widget_get_mapped(window_)
-                             ? gtk_widget_get_frame_clock(window_)
-                             : nullptr;
-  if (clock == nullptr || paintHandler_ != 0) return false;
-  painted_ = std::move(painted);
+// The web view's frames reach the window by a path of their own, some time after the page has
+// taken them as drawn; so the last one is rendered afresh and the window paints it itself.
+bool WebViewWindow::showLastFrame(std::function<void()> shown) {
+  if (window_ == nullptr || !gtk_widget_get_mapped(window_) || shown_ || lastFrame_ != nullptr)
+    return false;
+  shown_ = std::move(shown);
+  rendering_ = g_cancellable_new();
+  webkit_web_view_get_snapshot(view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                               rendering_, &WebViewWindow::onLastFrameRendered, this);
+  return true;
+}
+
+void WebViewWindow::onLastFrameRendered(GObject* view, GAsyncResult* result, gpointer self) {
+  GError* error = nullptr;
+  cairo_surface_t* frame =
+      webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  g_clear_error(&error);
+  if (cancelled) return;  // the window is gone, perhaps with `self`
+  auto& window = *static_cast<WebViewWindow*>(self);
+  window.lastFrame_ = frame;  // none when the page could not be rendered
+  window.paintLastFrame();
+}
+
+void WebViewWindow::paintLastFrame() {
+  g_clear_object(&rendering_);
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(window_);
+  if (clock == nullptr) return runtime_.guarded(takePaintCallback());
+  if (lastFrame_ != nullptr)
+    g_signal_connect(view_, "draw", G_CALLBACK(&WebViewWindow::onDrawLastFrame), this);
   paintClock_ = clock;
   paintHandler_ =
       g_signal_connect(clock, "after-paint", G_CALLBACK(&WebViewWindow::onAfterPaint), this);
-  gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
-  return true;
+  gtk_widget_queue_draw(GTK_WIDGET(view_));
+}
+
+gboolean WebViewWindow::onDrawLastFrame(GtkWidget*, cairo_t* cr, gpointer self) {
+  auto& window = *static_cast<WebViewWindow*>(self);
+  cairo_set_source_surface(cr, window.lastFrame_, 0, 0);
+  cairo_paint(cr);
+  window.lastFrameDrawn_ = true;
+  return TRUE;  // in place of the web view's own, later frames
 }
 
 void WebViewWindow::onAfterPaint(GdkFrameClock*, gpointer self) {
   auto& window = *static_cast<WebViewWindow*>(self);
+  if (window.lastFrame_ != nullptr && !window.lastFrameDrawn_) return;  // a paint without it
   window.runtime_.guarded(window.takePaintCallback());
 }
 
 std::function<void()> WebViewWindow::takePaintCallback() {
+  if (rendering_ != nullptr) g_cancellable_cancel(rendering_);
+  g_clear_object(&rendering_);
   if (paintHandler_ != 0) g_signal_handler_disconnect(paintClock_, paintHandler_);
   paintHandler_ = 0;
   paintClock_ = nullptr;
-  return std::exchange(painted_, nullptr);
+  return std::exchange(shown_, nullptr);
 }
 
 void WebViewWindow::onSchemeRequest(WebKitURISchemeRequest* request, gpointer self) {

@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::string_view kName = "updater";
 // The longest that a download's answer, or the end of the process after an install, waits for
-// the page's word that it has the download's events. The page gives it once its window shows
+// the page's word that it has the download's events. The page gives it once it has rendered
 // them, which a busy machine delays by seconds; a page that is gone or stuck holds the command
 // back no longer.
 constexpr std::chrono::milliseconds kPageReceipt{5000};
