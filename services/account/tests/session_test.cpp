@@ -323,12 +323,20 @@ TEST(SessionTest, SignInsPastAFullHashQueueAreRefusedAtOnce) {
     });
   }
 
+  // Each refusal, and beside it a request that needs no work at all (a bearer call with no
+  // token), on the same connection: on a machine too busy for anything to be answered within
+  // 10 ms, a refusal must still come as soon as that request's answer does.
   std::vector<double> refusals;
+  std::vector<double> plainAnswers;
+  const auto millisSince = [](std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  };
   std::optional<RawConnection> probe;
   for (const auto end = std::chrono::steady_clock::now() + kFlood - std::chrono::seconds(1);
        std::chrono::steady_clock::now() < end;) {
     if (!probe) probe.emplace(service.url());
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(probe->send(signIn()));
     // A sign-in not answered by then has a place (the queue was not full yet, or had a gap), or
     // was refused too late: its connection is left to wait.
@@ -337,18 +345,26 @@ TEST(SessionTest, SignInsPastAFullHashQueueAreRefusedAtOnce) {
       probe.reset();
       continue;
     }
-    refusals.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
+    refusals.push_back(millisSince(start));
     EXPECT_EQ(json::parse(answer->body()).at("code"), "server_busy");
     EXPECT_EQ((*answer)[boost::beast::http::field::retry_after], "5");
+
+    start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(probe->send(requestText("GET", "/auth/me")));
+    const std::optional<RawAnswer> plain = probe->receive(std::chrono::seconds(5));
+    ASSERT_TRUE(plain && plain->result_int() == 401);
+    plainAnswers.push_back(millisSince(start));
   }
   // The sign-ins still queued would be hashed before a stop is done.
   service.stop(SIGKILL);
   ASSERT_GE(refusals.size(), 20u) << "the queue was full";
-  std::sort(refusals.begin(), refusals.end());
-  EXPECT_LT(refusals[refusals.size() / 2], 10.0)
-      << "the median of " << refusals.size() << " refusals, in milliseconds";
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  EXPECT_LT(median(refusals), std::max(10.0, 2 * median(plainAnswers)))
+      << "the median of " << refusals.size() << " refusals, in milliseconds, beside "
+      << median(plainAnswers) << " ms for an answer that needs no work";
 }
 
 TEST(SessionTest, AResetLinkRequestIsAnsweredAlikeForEveryAddress) {
