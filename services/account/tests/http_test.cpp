@@ -258,7 +258,9 @@ TEST(ConnectionLimitTest, ANewClientIsServedWhenTheOpenFilesRunOut) {
   ServiceProcess service(data.path(), {}, {}, kOpenFiles);
   const std::string question = requestText("GET", "/auth/me");
 
-  // The connection idle longest, watched; the others are bare sockets, a descriptor each.
+  // The connection idle longest, watched; the others are bare sockets, a descriptor each. The
+  // silent ones come first: a kept-alive one answered after them shows that the service has taken
+  // them in, rather than leaving them in the accept queue ahead of the new client.
   RawConnection first(service.url(), clientAddress(0));
   ASSERT_TRUE(first.send(question));
   ASSERT_TRUE(first.receive());
@@ -269,7 +271,7 @@ TEST(ConnectionLimitTest, ANewClientIsServedWhenTheOpenFilesRunOut) {
     socket.open(boost::asio::ip::tcp::v4());
     socket.bind({boost::asio::ip::make_address(clientAddress(i / kPerAddress)), 0});
     socket.connect(endpointOf(service.url()));
-    if (i < kKeptAlive) {
+    if (i > kSilent) {
       boost::asio::write(socket, boost::asio::buffer(question));
       boost::beast::flat_buffer buffer;
       RawAnswer answer;
