@@ -45,10 +45,6 @@ constexpr int kRounds = 3;
 constexpr auto kRoundLength = 3s;
 constexpr unsigned kClientThreads = 4;
 
-double millisSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 double percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());

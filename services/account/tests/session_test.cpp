@@ -328,10 +328,6 @@ TEST(SessionTest, SignInsPastAFullHashQueueAreRefusedAtOnce) {
   // 10 ms, a refusal must still come as soon as that request's answer does.
   std::vector<double> refusals;
   std::vector<double> plainAnswers;
-  const auto millisSince = [](std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-  };
   std::optional<RawConnection> probe;
   for (const auto end = std::chrono::steady_clock::now() + kFlood - std::chrono::seconds(1);
        std::chrono::steady_clock::now() < end;) {

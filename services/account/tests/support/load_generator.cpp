@@ -26,10 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 auto failing(error_code& ec) { return asio::redirect_error(asio::use_awaitable, ec); }
 
-double millisSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 // One connection's run of its cycle, tallied in `tally`, opened again when the server closes it.
 asio::awaitable<void> driveOne(tcp::endpoint server, const Cycle& cycle, std::string from,
                                Clock::time_point end, Tally& tally) {
@@ -95,6 +91,11 @@ Tally drive(const tcp::endpoint& server, const std::vector<Cycle>& cycles,
                              tally.writeMillis.end());
   }
   return total;
+}
+
+double millisSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 }  // namespace vevuru::account::testing

@@ -15,6 +15,9 @@
 
 namespace vevuru::account::testing {
 
+// Milliseconds from `start` until now, on the clock the load is timed by.
+double millisSince(std::chrono::steady_clock::time_point start);
+
 // One request of a connection's cycle and whether it counts as a read or a write.
 struct Exchange {
   std::string request;
