@@ -21,6 +21,11 @@ export interface AccountApiCallbacks {
   onTokensRefreshed(pair: TokenPair, replaced: string): void
   /** The service refused the refresh token of such a refresh: the session it belongs to is over there. */
   onRefreshRefused?(refused: string): void
+  /**
+   * Which session the tokens now belong to: it changes whenever a session begins or ends, never
+   * when a session's tokens are renewed. Without it every request is of one session.
+   */
+  currentSession?(): unknown
 }
 
 /** One request of the protocol. */
@@ -179,18 +184,24 @@ export class AccountApiClient {
     await this.call({ method: 'DELETE', path: `/custom-openings/${encodeURIComponent(id)}`, bearer: true })
   }
 
-  /** One operation, with at most one refresh and one retry. */
+  /**
+   * One operation, with at most one refresh and one retry. A request belongs to the session that
+   * sent it: once that session has ended, it is neither renewed nor sent again, so that no other
+   * session's token ever carries it.
+   */
   private async call(operation: Operation): Promise<unknown> {
+    const session = this.callbacks.currentSession?.()
+    const stillOurs = () => this.callbacks.currentSession?.() === session
     const sentWith = this.callbacks.getAccessToken()
     const first = await this.send(operation, sentWith)
     if (first.ok) return parseResponseBody(first)
-    if (first.status !== 401 || !operation.bearer) throw await errorFromResponse(first)
+    if (first.status !== 401 || !operation.bearer || !stillOurs()) throw await errorFromResponse(first)
 
     // A request that overlapped a renewal already has a newer token to retry with.
     const current = this.callbacks.getAccessToken()
     if (!current || current === sentWith) {
       const refreshToken = this.callbacks.getRefreshToken()
-      if (!refreshToken || !(await this.renew(refreshToken))) throw await errorFromResponse(first)
+      if (!refreshToken || !(await this.renew(refreshToken)) || !stillOurs()) throw await errorFromResponse(first)
     }
     const second = await this.send(operation, this.callbacks.getAccessToken())
     if (second.ok) return parseResponseBody(second)

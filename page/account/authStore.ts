@@ -41,13 +41,18 @@ export function createAuthStore(setup: AuthStoreSetup = {}): StoreApi<AuthStore>
   const launchQuery = setup.launchQuery ?? (() => globalThis.location?.search ?? '')
 
   return createStore<AuthStore>()((set, get) => {
-    const kit = authStoreKit(set, get, baseUrl, storage, {
+    const { kit, nextSession } = authStoreKit(set, get, baseUrl, storage, {
       onTokensRefreshed: (pair, replaced) => session.renewals.onTokensRefreshed(pair, replaced),
       onRefreshRefused: (refused) => session.renewals.onRefreshRefused(refused),
     })
     const dialogs = dialogSlice(kit)
     const lists = syncedListsSlice(kit, { dialogAction: dialogs.changes.dialogAction })
-    const session = sessionSlice(kit, { dialogs: dialogs.changes, endListSession: lists.endSession, launchQuery })
+    const session = sessionSlice(kit, {
+      dialogs: dialogs.changes,
+      endListSession: lists.endSession,
+      nextSession,
+      launchQuery,
+    })
     return { ...session.slice, ...lists.slice, ...dialogs.slice }
   })
 }

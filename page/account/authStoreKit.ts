@@ -13,22 +13,31 @@ export interface AuthStoreKit<Own = AuthStoreFields> {
   readonly client: AccountApiClient
   readonly storage: AuthStorage
   readonly signedIn: () => boolean
+  /**
+   * Which session the store is in: a new number whenever a session begins or ends, never when
+   * its tokens are renewed. What a session sent lands in no other.
+   */
+  readonly session: () => number
 }
 
 /** What the session does when the client renews its tokens or the service refuses them. */
 export type RenewalEvents = Required<Pick<AccountApiCallbacks, 'onTokensRefreshed' | 'onRefreshRefused'>>
 
+/** The kit of every slice, and how the session slice begins or ends a session. */
 export function authStoreKit(
   set: AuthStoreKit['set'],
   get: AuthStoreKit['get'],
   baseUrl: string,
   storage: AuthStorage,
   renewals: RenewalEvents,
-): AuthStoreKit {
+): { kit: AuthStoreKit; nextSession: () => number } {
+  let session = 0
   const client = new AccountApiClient(baseUrl, {
     getAccessToken: () => get().accessToken,
     getRefreshToken: () => get().refreshToken,
+    currentSession: () => session,
     ...renewals,
   })
-  return { get, set, client, storage, signedIn: () => get().status === 'authenticated' }
+  const kit = { get, set, client, storage, signedIn: () => get().status === 'authenticated', session: () => session }
+  return { kit, nextSession: () => ++session }
 }

@@ -36,24 +36,18 @@ export interface SessionNeeds {
   readonly dialogs: DialogChanges
   /** Empties the synced lists and ends their changes under way, as a session ends. */
   readonly endListSession: () => void
+  /** Begins or ends a session: what the one before sent lands nowhere. */
+  readonly nextSession: () => number
   /** The page address's query string, where a password-reset link leaves its token. */
   readonly launchQuery: () => string
 }
 
 /** The signed-in user and the tokens: the start-up restore, signing in and out, the password and the profile. */
 export function sessionSlice(
-  { get, set, client, storage, signedIn }: AuthStoreKit<SessionFields>,
-  { dialogs, endListSession, launchQuery }: SessionNeeds,
+  { get, set, client, storage, signedIn, session }: AuthStoreKit<SessionFields>,
+  { dialogs, endListSession, nextSession, launchQuery }: SessionNeeds,
 ) {
   const { dialogAction } = dialogs
-
-  /**
-   * Counts the sessions begun or ended outside the restore (a sign-in, a sign-out, a session the
-   * service ended). The start-up restore remembers the count it began with and stands down once
-   * it has changed, so that neither its late success nor its late failure touches a session made
-   * or ended meanwhile.
-   */
-  let userSessionChanges = 0
   let restoring: Promise<void> | null = null
 
   async function signIn(user: User, accessToken: string, refreshToken: string) {
@@ -64,6 +58,7 @@ export function sessionSlice(
   }
 
   async function signOutLocal() {
+    nextSession()
     await storage.clearSession()
     endListSession()
     set(initialSessionFields)
@@ -71,7 +66,7 @@ export function sessionSlice(
 
   async function signInWith(reply: Promise<AuthResponse>) {
     const { user, accessToken, refreshToken } = await reply
-    userSessionChanges++
+    nextSession()
     await signIn(user, accessToken, refreshToken)
     dialogs.closeAuthModal()
     void get().loadFavorites()
@@ -82,8 +77,10 @@ export function sessionSlice(
     const resetToken = readResetToken(launchQuery())
     if (resetToken) dialogs.openResetForm(resetToken)
 
-    const began = userSessionChanges
-    const current = () => userSessionChanges === began
+    // The restore stands down once a session is begun or ended beside it, so that neither its
+    // late success nor its late failure touches a session made or ended meanwhile.
+    const began = session()
+    const current = () => session() === began
     const storedUser = await storage.readUser()
     if (storedUser && current()) set({ user: storedUser })
     const storedToken = await storage.readRefreshToken()
@@ -120,7 +117,6 @@ export function sessionSlice(
     onRefreshRefused(refused) {
       // The service has ended the session; an older session's token changes nothing.
       if (!signedIn() || get().refreshToken !== refused) return
-      userSessionChanges++
       void signOutLocal()
     },
   }
@@ -138,8 +134,9 @@ export function sessionSlice(
 
     async logout() {
       const { refreshToken } = get()
+      // The session ends as its sign-out begins: nothing it sent is renewed or sent again meanwhile.
+      nextSession()
       if (refreshToken) await client.logout({ refreshToken }).catch(() => {})
-      userSessionChanges++
       await signOutLocal()
       dialogs.closeAuthModal()
       dialogs.clearAuthError()
@@ -154,8 +151,11 @@ export function sessionSlice(
 
     async updateProfile(patch) {
       if (!signedIn()) return false
+      const began = session()
       return dialogAction(async () => {
         const user = await client.updateMe(patch)
+        // The user of a session that ended meanwhile is no longer the one shown.
+        if (session() !== began) return
         set({ user })
         await storage.writeUser(user)
       })

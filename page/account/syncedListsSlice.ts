@@ -1,4 +1,5 @@
 import type { AuthStoreKit } from './authStoreKit'
+import { customOpeningSaves } from './customOpeningSaves'
 import type { DialogAction } from './dialogSlice'
 import type {
   CustomOpening,
@@ -48,7 +49,7 @@ const without = <E>(list: readonly E[], isStar: (entry: E) => boolean) => list.f
  * whether the service made the change, and the service's list settles it.
  */
 export function syncedListsSlice(
-  { get, set, client, signedIn }: AuthStoreKit<SyncedListFields>,
+  { get, set, client, signedIn, session }: AuthStoreKit<SyncedListFields>,
   { dialogAction }: SyncedListNeeds,
 ) {
   /** A list of the store, kept as the service holds it. */
@@ -68,6 +69,7 @@ export function syncedListsSlice(
   }
   const openingStars = starRuns<Favorite>((entry) => entry.openingId, lists.favorites.change)
   const variationStars = starRuns<FavoriteVariation>((entry) => entry.variationId, lists.favoriteVariations.change)
+  const saves = customOpeningSaves(client)
   const userId = () => get().user?.id ?? ''
 
   /** Replaces a list with the service's while signed in, keeping the entries the page's changes decide. */
@@ -132,8 +134,11 @@ export function syncedListsSlice(
 
     async createCustomOpening(data) {
       if (!signedIn()) return false
+      const began = session()
       const saved = await dialogAction(async () => {
-        const created = await client.createCustomOpening(data)
+        const created = await saves.save(data)
+        // Stored for a session that has ended: not this one's to show.
+        if (session() !== began) return
         lists.customOpenings.change(created.id)()
         set({ customOpenings: [...get().customOpenings, created] })
       })
@@ -143,6 +148,7 @@ export function syncedListsSlice(
 
     async deleteCustomOpening(id) {
       if (!signedIn()) return
+      const began = session()
       const before = get().customOpenings
       const ended = lists.customOpenings.change(id)
       set({ customOpenings: before.filter((entry) => entry.id !== id) })
@@ -150,9 +156,11 @@ export function syncedListsSlice(
         () => true,
         () => false,
       )
-      if (!deleted) set({ customOpenings: before })
       ended()
-      if (!deleted) await get().loadCustomOpenings()
+      // The list of a session that ended meanwhile is no longer the one shown.
+      if (deleted || session() !== began) return
+      set({ customOpenings: before })
+      await get().loadCustomOpenings()
     },
   }
 
@@ -160,6 +168,7 @@ export function syncedListsSlice(
   function endSession() {
     openingStars.endSession()
     variationStars.endSession()
+    saves.endSession()
     for (const list of Object.values(lists)) list.endSession()
     set(initialSyncedListFields)
   }

@@ -1,6 +1,6 @@
-import { Fragment } from 'react'
+import { Fragment, useLayoutEffect, useRef } from 'react'
 import { useBookStore } from '../board'
-import { explorerMode, type ExplorerMode } from './explorerMode'
+import { explorerMode, explorerViewSubject, type ExplorerMode } from './explorerMode'
 import { BookStatusBanner } from './BookStatusBanner'
 import { BrowseHint, RecommendedList } from './BrowseViews'
 import { ErrorBanner } from './ErrorBanner'
@@ -13,8 +13,14 @@ import { useExplorerSlots } from './slots'
 /** The right-hand column: the header with its switches and the search box, then the body of the current mode. */
 export function ExplorerPanel() {
   const mode = useBookStore(explorerMode)
+  const subject = useBookStore(explorerViewSubject)
   const lineError = useBookStore((state) => state.lineError)
   const { headerControls } = useExplorerSlots()
+  const body = useRef<HTMLDivElement>(null)
+  // One body scrolls across the views: a new one would otherwise open at the offset of the last.
+  useLayoutEffect(() => {
+    body.current?.scrollTo({ top: 0 })
+  }, [mode, subject])
 
   return (
     <div className="flex h-full flex-col">
@@ -30,7 +36,7 @@ export function ExplorerPanel() {
           <SearchBox />
         </div>
       </header>
-      <div className="flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto p-4">
+      <div ref={body} className="flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto p-4">
         {/* Mounted only while there is an error, so that a dismissed banner is forgotten once it clears. */}
         {lineError !== null && <ErrorBanner message={lineError} />}
         {/* A new mode mounts a new body: whatever a body holds for the moment (an open preview) ends with it. */}

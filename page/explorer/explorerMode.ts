@@ -1,4 +1,5 @@
 import { isSearching, isStudying, type StudyInputs } from '../board'
+import type { OpeningLine } from '../book'
 
 /** Which body the explorer panel shows. */
 export type ExplorerMode = 'offBook' | 'search' | 'study' | 'filtered' | 'browse'
@@ -14,4 +15,23 @@ export function explorerMode(state: ExplorerModeInputs): ExplorerMode {
   if (isStudying(state)) return 'study'
   if (state.currentSANHistory.length > 0) return 'filtered'
   return 'browse'
+}
+
+export interface ExplorerViewInputs extends ExplorerModeInputs {
+  readonly searchResults: readonly OpeningLine[]
+}
+
+/**
+ * What the body shows within its mode: the search's results, or the studied opening. The body
+ * opens a new view, or a new search's results, at its top.
+ */
+export function explorerViewSubject(state: ExplorerViewInputs): unknown {
+  switch (explorerMode(state)) {
+    case 'search':
+      return state.searchResults
+    case 'study':
+      return state.selectedOpeningId
+    default:
+      return null
+  }
 }

@@ -7,6 +7,7 @@ import { OpeningPicker } from './OpeningPicker'
 import { currentPracticeBook } from './practiceBook'
 import { PracticeBoard, refuseDrop } from './PracticeBoard'
 import { PracticeFrame } from './PracticeFrame'
+import { revealOnMount } from './revealOnMount'
 import { useScreenStore } from './useScreenStore'
 
 /** Plays a variation on a board the user cannot touch; the user then names it among the choices. */
@@ -111,25 +112,30 @@ function Puzzle({ select, actions }: { select: Select; actions: MatchState }) {
         <p className="text-sm text-slate-400 italic">Watch the line…</p>
       ) : phase === 'answer' ? (
         <>
-          <p className="text-sm font-bold">Which variation was played?</p>
-          <Choices choices={choices} onChoose={actions.choose} />
+          {/* Keyed apart, so that each is a new element to reveal. */}
+          <div key="question" ref={revealOnMount} className="flex flex-col gap-4">
+            <p className="text-sm font-bold">Which variation was played?</p>
+            <Choices choices={choices} onChoose={actions.choose} />
+          </div>
           <button type="button" className={slateButtonClass} onClick={actions.replay}>
             Replay
           </button>
         </>
       ) : (
         <>
-          {target && picked?.id === target.id ? (
-            <p className="rounded-md bg-emerald-900/40 px-3 py-2 font-bold text-emerald-300">Correct!</p>
-          ) : (
-            <p className="rounded-md bg-rose-900/40 px-3 py-2 font-bold text-rose-300">
-              Not quite. Correct answer: {target && variationLabel(target)}.
-            </p>
-          )}
-          <Choices choices={choices} result={{ target, picked }} />
-          <button type="button" className={emeraldButtonClass} onClick={() => void actions.nextPuzzle()}>
-            Next puzzle
-          </button>
+          <div key="verdict" ref={revealOnMount} className="flex flex-col gap-4">
+            {target && picked?.id === target.id ? (
+              <p className="rounded-md bg-emerald-900/40 px-3 py-2 font-bold text-emerald-300">Correct!</p>
+            ) : (
+              <p className="rounded-md bg-rose-900/40 px-3 py-2 font-bold text-rose-300">
+                Not quite. Correct answer: {target && variationLabel(target)}.
+              </p>
+            )}
+            <Choices choices={choices} result={{ target, picked }} />
+            <button type="button" className={emeraldButtonClass} onClick={() => void actions.nextPuzzle()}>
+              Next puzzle
+            </button>
+          </div>
           <button type="button" className={slateButtonClass} onClick={actions.backToSetup}>
             Change opening
           </button>

@@ -1,3 +1,5 @@
+import { revealOnMount } from './revealOnMount'
+
 export interface MistakePanelProps {
   message: string
   onUndo: () => void
@@ -7,7 +9,7 @@ export interface MistakePanelProps {
 /** Shown while a wrong move waits to be taken back. */
 export function MistakePanel({ message, onUndo, onStudy }: MistakePanelProps) {
   return (
-    <div role="alert" className="rounded-lg border border-amber-500/50 bg-amber-500/10 p-3 text-sm text-amber-100">
+    <div ref={revealOnMount} role="alert" className="rounded-lg border border-amber-500/50 bg-amber-500/10 p-3 text-sm text-amber-100">
       <p>{message}</p>
       <div className="mt-3 flex gap-2">
         <button

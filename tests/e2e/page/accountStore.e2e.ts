@@ -3,87 +3,33 @@
 // (an unreachable service); the session lives in the page's memory backend.
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
 import {
-  createAuthStorage,
-  createAuthStore,
-  type CustomOpeningDraft,
-  type FavoriteVariationTarget,
   guestFields,
-  memoryBackend,
   refreshTokenKey,
   userKey,
+  type FavoriteVariationTarget,
 } from '../../../page/account'
+import { startAccountService, type AccountService, type SeenRequest } from './support/accountService'
 import {
-  passTo,
-  startAccountService,
-  startTestServer,
-  type AccountService,
-  type Loss,
-  type SeenRequest,
-  type TestServer,
-} from './support/accountService'
+  answered,
+  frontOf,
+  heldBy,
+  ids,
+  newSession,
+  shownBy,
+  signedInVia,
+  storeVia,
+  threePlyLine,
+  to,
+  type AuthStoreApi,
+  type Front,
+  type Session,
+} from './support/storeOnService'
 
 let service: AccountService
 beforeAll(async () => {
   service = await startAccountService()
 })
 afterAll(() => service.stop())
-
-type Match = (request: SeenRequest) => boolean
-/** Requests by method and path, and optionally by a key of their JSON body. */
-const to =
-  (method: string, path: string, body?: Record<string, unknown>): Match =>
-  (request) =>
-    request.method === method &&
-    request.path === path &&
-    Object.entries(body ?? {}).every(([key, value]) => JSON.parse(request.body)[key] === value)
-
-/**
- * A way to the service that can hold chosen requests back until released, lose the answer to
- * one, or act as an unreachable service. A request is held before it reaches the service, or, to
- * give a reply that predates what follows, once the service has answered it.
- */
-async function frontOf(target: AccountService) {
-  let holding: Match = () => false
-  let holdingAt: 'request' | 'reply' = 'request'
-  const held: Array<{ request: SeenRequest; go: () => void }> = []
-  const losses: Array<{ match: Match; loss: Loss }> = []
-  const front = {
-    unreachable: false,
-    server: undefined as unknown as TestServer,
-    /** Holds every request that matches from now on (and no others). */
-    hold(match: Match, at: 'request' | 'reply' = 'request') {
-      holding = match
-      holdingAt = at
-    },
-    /** Lets the oldest held request that matches go on. */
-    release(match: Match) {
-      const at = held.findIndex((entry) => match(entry.request))
-      if (at >= 0) held.splice(at, 1)[0]!.go()
-    },
-    /** Resolves once n held requests match. */
-    async waiting(match: Match, n = 1) {
-      while (held.filter((entry) => match(entry.request)).length < n) await new Promise((resolve) => setTimeout(resolve, 10))
-    },
-    /** Loses the answer to the next request that matches, as `loss` says. */
-    lose(match: Match, loss: Loss) {
-      losses.push({ match, loss })
-    },
-    seen: (match: Match) => front.server.seen.filter(match).length,
-  }
-  const holdAt = (at: 'request' | 'reply') => async (request: SeenRequest) => {
-    if (holdingAt === at && holding(request)) await new Promise<void>((go) => held.push({ request, go }))
-  }
-  const loss = (request: SeenRequest) => {
-    const at = losses.findIndex((entry) => entry.match(request))
-    return at < 0 ? undefined : losses.splice(at, 1)[0]!.loss
-  }
-  const pass = passTo(target.baseUrl, { beforeRequest: holdAt('request'), beforeReply: holdAt('reply'), loss })
-  front.server = await startTestServer((request, response, cut) =>
-    front.unreachable ? cut() : pass(request, response, cut),
-  )
-  return front
-}
-type Front = Awaited<ReturnType<typeof frontOf>>
 
 let front: Front
 beforeAll(async () => {
@@ -96,41 +42,12 @@ afterEach(() => {
   vi.useRealTimers()
 })
 
-/** A session storage of the page's memory backends, with the maps they keep the two keys in. */
-function newSession() {
-  const refresh = new Map<string, string>()
-  const user = new Map<string, string>()
-  return { refresh, user, storage: createAuthStorage({ refreshToken: memoryBackend(refresh), user: memoryBackend(user) }) }
-}
-type Session = ReturnType<typeof newSession>
-type AuthStoreApi = ReturnType<typeof createAuthStore>
-
-const storeOn = (session: Session, query = '', via: Front = front) =>
-  createAuthStore({ baseUrl: via.server.baseUrl, storage: session.storage, launchQuery: () => query })
-
-let emails = 0
-const newAccount = () => ({ email: `store${++emails}@vevuru.test`, password: 'a test password', displayName: `Player ${emails}` })
-
-// The real service answers these waits; on a busy machine that can take longer than waitFor's
-// default second.
-const answered = { timeout: 10_000 }
-
+const storeOn = (session: Session, query = '', via: Front = front) => storeVia(via, session, query)
 /** A store signed in as a new user, once the lists that a sign-in loads have landed. */
-async function signedIn(session = newSession(), via: Front = front) {
-  const store = storeOn(session, '', via)
-  const account = newAccount()
-  expect(await store.getState().register(account.email, account.password, account.displayName)).toBe(true)
-  // A loaded list is a new list, even when empty.
-  await vi.waitFor(() => {
-    const { favorites, favoriteVariations } = store.getState()
-    expect(favorites !== guestFields.favorites && favoriteVariations !== guestFields.favoriteVariations).toBe(true)
-  }, answered)
-  return { store, session, account }
-}
+const signedIn = (session = newSession(), via: Front = front) => signedInVia(via, session)
 
 const italian = { openingId: 101, openingName: 'Italian Game', eco: 'C50' }
 const giuoco: FavoriteVariationTarget = { ...italian, variationId: 102, variationName: 'Giuoco Piano', eco: 'C53' }
-const ids = (list: readonly { id: string }[]) => list.map((entry) => entry.id)
 
 describe('the start-up restore', () => {
   it('opens the reset form at once from the launch address and still signs the stored session in behind it', async () => {
@@ -348,15 +265,7 @@ describe('favourites', () => {
   })
 })
 
-const line: CustomOpeningDraft = {
-  name: 'My Italian',
-  description: '',
-  side: 'white',
-  moveSequenceSan: ['e4', 'e5', 'Nf3'],
-  moveSequenceUci: ['e2e4', 'e7e5', 'g1f3'],
-  startingFen: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1',
-  finalFen: 'rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2',
-}
+const line = threePlyLine
 
 describe('a list load that began before a change', () => {
   it.each([
@@ -488,24 +397,6 @@ describe('dialog actions', () => {
   })
 })
 
-/** The three lists as the service holds them for the store's user, by their entries' ids. */
-async function heldBy(target: AccountService, store: AuthStoreApi) {
-  const list = async (path: string, key: string) => {
-    const reply = await fetch(`${target.baseUrl}${path}`, { headers: { Authorization: `Bearer ${store.getState().accessToken}` } })
-    expect(reply.status).toBe(200)
-    return ids(((await reply.json()) as Record<string, { id: string }[]>)[key]!)
-  }
-  return {
-    favorites: await list('/favorites', 'favorites'),
-    favoriteVariations: await list('/favorite-variations', 'favoriteVariations'),
-    customOpenings: await list('/custom-openings', 'customOpenings'),
-  }
-}
-const shownBy = (store: AuthStoreApi) => {
-  const { favorites, favoriteVariations, customOpenings } = store.getState()
-  return { favorites: ids(favorites), favoriteVariations: ids(favoriteVariations), customOpenings: ids(customOpenings) }
-}
-
 describe('a star clicked while the restore’s favourites are on their way', () => {
   const sicilian = { openingId: 201, openingName: 'Sicilian Defense', eco: 'B20' }
   const list = to('GET', '/favorites')
@@ -576,12 +467,11 @@ describe('a change whose answer was lost on its way back', () => {
       act: (store: AuthStoreApi) => store.getState().deleteCustomOpening(store.getState().customOpenings[0]!.id),
     },
     {
-      name: 'a custom opening saved, whose failure still says so',
+      name: 'a custom opening saved, which the service’s list shows stored',
       prepare: async () => {},
       change: to('POST', '/custom-openings'),
       act: async (store: AuthStoreApi) => {
-        expect(await store.getState().createCustomOpening(line)).toBe(false)
-        expect(store.getState().authError).toBe('Can’t reach the server right now. You can keep using the trainer as a guest.')
+        expect(await store.getState().createCustomOpening(line)).toBe(true)
       },
     },
   ])('$name: once every answer is in, the page shows what the service holds', async ({ prepare, change, act }) => {
