@@ -28,7 +28,6 @@ export interface AccountService {
 export interface AccountServiceOptions {
   /** Page origins granted CORS. */
   origins?: readonly string[]
-  accessTtlSeconds?: number
   /** How long after its rotation a refresh token may come back for a lost pair. */
   refreshGraceSeconds?: number
 }
@@ -39,7 +38,6 @@ export async function startAccountService(options: AccountServiceOptions = {}): 
   const data = await mkdtemp(path.join(tmpdir(), 'account-service-'))
   const args = ['--listen', '127.0.0.1:0', '--data', data]
   for (const origin of options.origins ?? []) args.push('--origin', origin)
-  if (options.accessTtlSeconds !== undefined) args.push('--access-ttl', String(options.accessTtlSeconds))
   if (options.refreshGraceSeconds !== undefined) args.push('--refresh-grace', String(options.refreshGraceSeconds))
   const child = spawn(accountServiceBinary, args, { stdio: ['ignore', 'pipe', 'inherit'] })
   const exited = new Promise<void>((resolve) => child.once('exit', () => resolve()))
