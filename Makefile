@@ -1,7 +1,8 @@
-# `make run` builds everything and starts the trainer; `make test` builds everything and runs
-# every test. The other targets are the steps they take, in the order the build needs them:
-# native tools and the book -> the engine as WebAssembly -> the page (dist/) -> the rest of the
-# native tree (which embeds dist/) -> tests.
+# `make run` builds what it runs (the trainer, the account service and what they are made from)
+# and starts them; `make test` builds everything, tests and benchmarks included, and runs every
+# test. The other targets are the steps they take, in the order the build needs them: native
+# tools and the book -> the engine as WebAssembly -> the page (dist/) -> the trainer and the
+# service (the trainer embeds dist/) -> the rest of the native tree: tests and benchmarks.
 SHELL := bash
 .SHELLFLAGS := -euo pipefail -c
 
@@ -60,13 +61,15 @@ account-service: configure
 
 # The tiers: native unit tests, page unit tests, then the real shell under Xvfb
 # (tests/e2e/shell/, label shell-e2e).
-test: build format-check
+test: native format-check
 	ctest --test-dir $(NATIVE_DIR) --output-on-failure --label-exclude shell-e2e
 	npm test
 	npm run e2e
 	ctest --test-dir $(NATIVE_DIR) --output-on-failure --label-regex shell-e2e
 
-build: native
+# What `make run` starts, and no test or benchmark.
+build: page
+	cmake --build $(NATIVE_DIR) --target chess_vevuru vevuru-account-service
 
 # A release build in a folder of its own: it refuses a local account service, and the shell's
 # policy admits the service's hosting domain as configured.
@@ -116,6 +119,7 @@ page: page-inputs wasm
 	  echo "page: dist/ is up to date"; \
 	else env $(PAGE_SETTINGS) npm run build -- --outDir $(abspath $(PAGE_DIST)) && echo 'built $(PAGE_SETTINGS)' > $(PAGE_STAMP); fi
 
+# The whole native tree: the trainer, the service, the tools, every test and benchmark.
 native: page
 	cmake --build $(NATIVE_DIR)
 

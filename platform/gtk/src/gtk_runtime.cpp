@@ -9,7 +9,7 @@
 
 namespace vevuru::platform::gtk {
 
-GtkRuntime::GtkRuntime() {
+GtkRuntime::GtkRuntime(std::chrono::milliseconds lastFrameLimit) : lastFrameLimit_(lastFrameLimit) {
   if (!gtk_init_check(nullptr, nullptr))
     throw std::runtime_error("the windowing system cannot be reached (is a display set?)");
 }
@@ -72,8 +72,7 @@ void GtkRuntime::exit(int code) {
   // The windows show their pages as they are now before the loop ends, and keep showing them
   // until the process is gone (an install ends it just after the page's last change). A window
   // whose last frame does not come, as its page is stuck or the machine busy, holds the end back
-  // no longer than this.
-  constexpr guint kLastPaintLimitMs = 3000;
+  // no longer than the limit.
   for (const auto& window : windows_) {
     if (window->showLastFrame([this] {
           if (--unpainted_ == 0) quit();
@@ -81,7 +80,8 @@ void GtkRuntime::exit(int code) {
       ++unpainted_;
   }
   if (unpainted_ == 0) return quit();
-  lastPaintLimit_ = g_timeout_add(kLastPaintLimitMs, &GtkRuntime::onLastPaintLimit, this);
+  lastPaintLimit_ = g_timeout_add(static_cast<guint>(lastFrameLimit_.count()),
+                                  &GtkRuntime::onLastPaintLimit, this);
 }
 
 int GtkRuntime::onLastPaintLimit(void* self) {

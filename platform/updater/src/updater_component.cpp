@@ -1,6 +1,5 @@
 #include "platform/updater/updater_component.hpp"
 
-#include <chrono>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -23,11 +22,6 @@ namespace vevuru::platform::updater {
 namespace {
 
 constexpr std::string_view kName = "updater";
-// The longest that a download's answer, or the end of the process after an install, waits for
-// the page's word that it has the download's events. The page gives it once it has rendered
-// them, which a busy machine delays by seconds; a page that is gone or stuck holds the command
-// back no longer.
-constexpr std::chrono::milliseconds kPageReceipt{5000};
 
 std::optional<std::string> stampedInstallerKind() {
 #ifdef VEVURU_INSTALLER_KIND
@@ -170,7 +164,7 @@ class UpdaterComponent final : public platform::Component {
   // the end of the process, must not overtake them.
   static void endEvents(const platform::CommandCall& call, const platform::Channel& channel) {
     channel.close();
-    call.app().channels()->waitUntilReceived(kPageReceipt);
+    call.app().channels()->waitUntilReceived(call.app().context().pageWaits.downloadEvents);
   }
 
   // Starts the installer with the install mode's arguments, without waiting for it, and ends the

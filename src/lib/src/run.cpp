@@ -53,7 +53,8 @@ void runBuildingContext(const ContextBuild& build, const ExtraComponents& extraC
 
   std::unique_ptr<platform::Application> app;
   try {
-    app = builder.build(std::move(context), std::make_unique<platform::gtk::GtkRuntime>());
+    auto runtime = std::make_unique<platform::gtk::GtkRuntime>(context.pageWaits.lastFrame);
+    app = builder.build(std::move(context), std::move(runtime));
   } catch (const std::exception& failure) {
     stop("building the application failed", failure);
   }

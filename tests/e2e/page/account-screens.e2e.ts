@@ -317,7 +317,7 @@ describe('the account screens against our account service', { timeout: 120_000 }
     ['a variation star, the add’s answer late', { star: 'variation', first: 'add', delayed: 'answer' }],
     ['a variation star, the removal late', { star: 'variation', first: 'removal', delayed: 'request' }],
   ] as const)(
-    'two clicks 150 ms apart on %s: sent in turn, then shown as the service holds it',
+    'a second click while the first change is under way on %s: sent in turn, then shown as the service holds it',
     async (_, { star, first, delayed }) => {
       await withPage(async ({ page, problems }) => {
         const { service } = accountPage()
@@ -339,11 +339,12 @@ describe('the account screens against our account service', { timeout: 120_000 }
         const traffic = await serviceTraffic(page, service.baseUrl, { method: firstMethod, path, at: delayed })
 
         await clicked.click()
-        await page.waitForTimeout(150)
+        await traffic.held
         await clicked.click()
         // Each click shows at once.
         const wanted = first === 'removal'
         expect(await isPressed(clicked)).toBe(wanted)
+        traffic.release()
         await expect.poll(() => traffic.changes(path), { timeout: 10_000 }).toHaveLength(4)
         await traffic.idle()
 
@@ -394,15 +395,22 @@ const isPressed = async (star: Locator) => (await star.getAttribute('aria-presse
  * handed back to it, so that whatever the page sends because of an answer comes after it. (The
  * browser's own events can come out of that order: a 204's `requestfinished` was seen after the
  * request the page sent once it had the 204.) The page's first `late.method` request to a path
- * matching `late.path` is held back for 800 ms: before it goes on to the service, or once the
- * service has answered it.
+ * matching `late.path` is held back until `release()`: before it goes on to the service, or once
+ * the service has answered it.
  */
 async function serviceTraffic(page: Page, origin: string, late: { method: string; path: RegExp; at: 'request' | 'answer' }) {
   const log: { method: string; pathname: string; event: 'sent' | 'answered' }[] = []
   let open = 0
   let bearer = ''
   let holding = true
-  const pause = () => new Promise((resolve) => setTimeout(resolve, 800))
+  let heldNow = () => {}
+  const held = new Promise<void>((resolve) => (heldNow = resolve))
+  let release = () => {}
+  const released = new Promise<void>((resolve) => (release = resolve))
+  const pause = () => {
+    heldNow()
+    return released
+  }
   await page.route(
     (url) => url.origin === origin,
     async (route) => {
@@ -426,6 +434,10 @@ async function serviceTraffic(page: Page, origin: string, late: { method: string
     },
   )
   return {
+    /** Resolves once the late request is held back. */
+    held,
+    /** Lets the late request go on. */
+    release,
     /** The adds and removals on paths matching `path`, as "<method> sent" and "<method> answered". */
     changes: (path: RegExp) =>
       log

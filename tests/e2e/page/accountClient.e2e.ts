@@ -58,6 +58,8 @@ const json = (response: ServerResponse, status: number, body: unknown, statusTex
   response.writeHead(status, statusText, { 'Content-Type': 'application/json' }).end(JSON.stringify(body))
 
 const freshPair = { accessToken: 'renewed-access', refreshToken: 'renewed-refresh' }
+/** A token the service refuses, as it refuses an access token whose lifetime has run out. */
+const refusedToken = 'not-a-token-of-this-service'
 
 let service: AccountService
 beforeAll(async () => {
@@ -232,7 +234,7 @@ describe('AccountApiClient', () => {
     try {
       const session = c.script ? { accessToken: 'held-access', refreshToken: 'held-refresh' } : await newSession(service.baseUrl)
       const token = (held: Held, own: string) =>
-        held === 'session' ? own : held === 'refused' ? 'not-a-token-of-this-service' : null
+        held === 'session' ? own : held === 'refused' ? refusedToken : null
       const holder = tokenHolder(token(c.access, session.accessToken), token(c.refresh, session.refreshToken))
       const result = await outcome(c.call(new AccountApiClient(server.baseUrl, holder.callbacks)))
       if (c.error) {
@@ -260,29 +262,12 @@ describe('AccountApiClient', () => {
   })
 })
 
-/** Waits until the service refuses the access token (its lifetime has run out). */
-async function untilRefused(baseUrl: string, accessToken: string) {
-  for (;;) {
-    const reply = await fetch(`${baseUrl}/auth/me`, { headers: { Authorization: `Bearer ${accessToken}` } })
-    if (reply.status === 401) return
-    await new Promise((resolve) => setTimeout(resolve, 200))
-  }
-}
-
 describe('renewals that meet', () => {
-  let shortLived: AccountService
-  beforeAll(async () => {
-    // Long enough for the renewed token to carry the three retries on a busy machine.
-    shortLived = await startAccountService({ accessTtlSeconds: 3 })
-  })
-  afterAll(() => shortLived.stop())
-
-  it('three bearer loads with an expired access token share one refresh and all succeed', async () => {
-    const recorder = await startTestServer(passTo(shortLived.baseUrl))
+  it('three bearer loads with a refused access token share one refresh and all succeed', async () => {
+    const recorder = await startTestServer(passTo(service.baseUrl))
     try {
-      const session = await newSession(shortLived.baseUrl)
-      await untilRefused(shortLived.baseUrl, session.accessToken)
-      const holder = tokenHolder(session.accessToken, session.refreshToken)
+      const session = await newSession(service.baseUrl)
+      const holder = tokenHolder(refusedToken, session.refreshToken)
       const client = new AccountApiClient(recorder.baseUrl, holder.callbacks)
 
       const lists = await Promise.all([client.getFavorites(), client.getFavoriteVariations(), client.getCustomOpenings()])
@@ -290,7 +275,6 @@ describe('renewals that meet', () => {
       expect(lists).toEqual([[], [], []])
       expect(described(recorder.seen).filter((request) => request === 'POST /auth/refresh')).toHaveLength(1)
       expect(holder.renewals).toHaveLength(1)
-      // Had the rotated token been spent twice, the service would have ended the whole session.
       await expect(client.me()).resolves.toMatchObject({ displayName: 'Tess' })
     } finally {
       await recorder.close()

@@ -487,17 +487,8 @@ describe('a change whose answer was lost on its way back', () => {
   })
 })
 
-/** Waits until the service refuses the store's access token: its lifetime has run out. */
-async function untilExpired(target: AccountService, store: AuthStoreApi) {
-  const { accessToken } = store.getState()
-  await vi.waitFor(
-    async () => {
-      const reply = await fetch(`${target.baseUrl}/auth/me`, { headers: { Authorization: `Bearer ${accessToken}` } })
-      expect(reply.status).toBe(401)
-    },
-    { timeout: 10_000, interval: 200 },
-  )
-}
+/** Has the store hold an access token that the service refuses, as it refuses one whose lifetime has run out. */
+const refuseAccessToken = (store: AuthStoreApi) => store.setState({ accessToken: 'not-a-token-of-this-service' })
 
 /** Stars an opening for the account on the service in a session of its own, which the store does not see. */
 async function starElsewhere(target: AccountService, account: { email: string; password: string }, opening: typeof italian) {
@@ -514,20 +505,18 @@ async function starElsewhere(target: AccountService, account: { email: string; p
 
 describe('renewing the session once a refresh failed', () => {
   const refresh = to('POST', '/auth/refresh')
-  // Access tokens that soon expire, yet live long enough for a renewed one to carry its retry on
-  // a busy machine; a lost rotation may come back within the grace (the service's own 30
-  // seconds), or not at all.
+  // A lost rotation may come back within the grace (the service's own 30 seconds), or not at all.
   const services: Record<'graceful' | 'strict', { service: AccountService; front: Front }> = {} as never
   beforeAll(async () => {
     for (const [name, refreshGraceSeconds] of [['graceful', undefined], ['strict', 0]] as const) {
-      const shortLived = await startAccountService({ accessTtlSeconds: 3, refreshGraceSeconds })
-      services[name] = { service: shortLived, front: await frontOf(shortLived) }
+      const its = await startAccountService({ refreshGraceSeconds })
+      services[name] = { service: its, front: await frontOf(its) }
     }
   })
   afterAll(async () => {
-    for (const { service: shortLived, front: its } of Object.values(services)) {
-      await its.server.close()
-      await shortLived.stop()
+    for (const entry of Object.values(services)) {
+      await entry.front.server.close()
+      await entry.service.stop()
     }
   })
   /** The refresh tokens sent to the service since `from` requests had reached it. */
@@ -537,10 +526,10 @@ describe('renewing the session once a refresh failed', () => {
   it.each(['no byte', 'half the body', 'never sent on', 'a 500'] as const)(
     'the refresh’s answer lost (%s): the next refused access token sends the refresh again, and the lists load',
     async (loss) => {
-      const { service: shortLived, front: its } = services.graceful
+      const { service: target, front: its } = services.graceful
       const { store, session, account } = await signedIn(newSession(), its)
-      await starElsewhere(shortLived, account, italian)
-      await untilExpired(shortLived, store)
+      await starElsewhere(target, account, italian)
+      refuseAccessToken(store)
       const held = store.getState().refreshToken!
       const from = its.server.seen.length
       its.lose(refresh, loss)
@@ -583,13 +572,13 @@ describe('renewing the session once a refresh failed', () => {
       refreshes: 2,
     },
   ])('a refresh token the service refuses signs the page out: $name', async ({ grace, end, refreshes }) => {
-    const { service: shortLived, front: its } = services[grace]
+    const { service: target, front: its } = services[grace]
     const { store, session } = await signedIn(newSession(), its)
     await store.getState().toggleFavorite(italian)
-    await untilExpired(shortLived, store)
+    refuseAccessToken(store)
     const held = store.getState().refreshToken!
     const from = its.server.seen.length
-    await end(shortLived, store, its)
+    await end(target, store, its)
 
     await store.getState().loadFavorites()
     await vi.waitFor(() => expect(store.getState()).toMatchObject(guestFields), answered)

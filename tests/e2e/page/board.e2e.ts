@@ -181,8 +181,9 @@ describe('the board with the main store in reach', () => {
   test('a line replay shows its badge, goes on through a flip and stops at a drop', async () => {
     await withLoadedPage(browser(), storePage(), async ({ page }) => {
       const badge = page.getByText('Replaying line…')
-      // The replay's steps wait for the clock, which moves only when told to from here on.
-      await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000)
+      // The replay's steps wait for the clock, which moves only when told to from here on (a
+      // minute ahead, which no stall between the two calls leaves in the past).
+      await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 60_000)
       const plies = await page.evaluate(() => {
         const store = (window as unknown as StoreWindow).bookStore.getState()
         const longest = store.book!.lines.reduce((a, b) => (b.plyCount > a.plyCount ? b : a))

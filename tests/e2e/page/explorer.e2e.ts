@@ -363,8 +363,9 @@ describe('the final-position preview', () => {
       const caption = page.getByText('Final position · representative of 2 lines')
       await eye.waitFor()
 
-      // From here on, page time moves only when the test moves it.
-      await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000)
+      // From here on, page time moves only when the test moves it (a minute ahead, which no stall
+      // between the two calls leaves in the past).
+      await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 60_000)
       await eye.hover()
       await page.clock.runFor(129)
       expect(await caption.count()).toBe(0)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "test_account_service.hpp"
@@ -37,9 +38,9 @@ class AccountShellTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     adoptOrphans();
-    startUnlockedKeyring(fs::temp_directory_path() /
-                         ("vevuru-account-keyring-" + std::to_string(getpid())));
+    keyring_.emplace();
   }
+  static void TearDownTestSuite() { keyring_.reset(); }
 
   void SetUp() override {
     home_ = fs::temp_directory_path() / ("vevuru-account-e2e-" + std::to_string(getpid()));
@@ -82,6 +83,7 @@ class AccountShellTest : public ::testing::Test {
     });
   }
 
+  static inline std::optional<SessionKeyring> keyring_;
   fs::path home_;
   Desktop screen_;
 };

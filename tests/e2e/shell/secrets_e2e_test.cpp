@@ -59,9 +59,9 @@ class SecretsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     adoptOrphans();
-    startUnlockedKeyring(fs::temp_directory_path() /
-                         ("vevuru-keyring-" + std::to_string(getpid())));
+    keyring_.emplace();
   }
+  static void TearDownTestSuite() { keyring_.reset(); }
 
   void SetUp() override {
     home_ = fs::temp_directory_path() /
@@ -90,6 +90,7 @@ class SecretsTest : public ::testing::Test {
     return seen;
   }
 
+  static inline std::optional<SessionKeyring> keyring_;
   fs::path home_;
   Desktop screen_;
 };

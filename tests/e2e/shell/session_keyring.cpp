@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,6 +39,8 @@ void clearRefreshToken() {
                              nullptr);
 }
 
+namespace {
+
 void startUnlockedKeyring(const std::filesystem::path& home) {
   ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
       << "run this test inside dbus-run-session";
@@ -56,6 +60,19 @@ void startUnlockedKeyring(const std::filesystem::path& home) {
       setenv(assignment.substr(0, equals).c_str(), assignment.substr(equals + 1).c_str(), 1);
   }
   ASSERT_EQ(pclose(out), 0) << "gnome-keyring-daemon did not start";
+}
+
+}  // namespace
+
+SessionKeyring::SessionKeyring()
+    : home_(std::filesystem::temp_directory_path() /
+            ("vevuru-keyring-" + std::to_string(getpid()))) {
+  startUnlockedKeyring(home_);
+}
+
+SessionKeyring::~SessionKeyring() {
+  std::error_code ignored;
+  std::filesystem::remove_all(home_, ignored);
 }
 
 }  // namespace vevuru::e2e::shell

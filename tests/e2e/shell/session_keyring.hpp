@@ -17,8 +17,18 @@ std::optional<std::string> storedRefreshToken();
 
 void clearRefreshToken();
 
-// Starts the keyring of this D-Bus session (the test must run inside dbus-run-session), unlocked by
-// a test password, with its files under the given folder, and takes the variables it prints.
-void startUnlockedKeyring(const std::filesystem::path& home);
+// The keyring of this D-Bus session (the test must run inside dbus-run-session), started unlocked
+// by a test password, with the variables it prints taken into the environment. Its files are in a
+// folder of their own, removed with this object; the daemon itself ends with the session.
+class SessionKeyring {
+ public:
+  SessionKeyring();
+  ~SessionKeyring();
+  SessionKeyring(const SessionKeyring&) = delete;
+  SessionKeyring& operator=(const SessionKeyring&) = delete;
+
+ private:
+  std::filesystem::path home_;
+};
 
 }  // namespace vevuru::e2e::shell

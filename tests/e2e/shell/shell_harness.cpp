@@ -155,6 +155,19 @@ std::optional<int> Process::waitForExit(std::chrono::milliseconds limit) const {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+bool Process::waitForStop(std::chrono::milliseconds limit) const {
+  // WNOWAIT: an end in place of the stop stays there for waitForExit to read.
+  siginfo_t seen{};
+  const auto changed = [&] {
+    seen.si_pid = 0;
+    const int options = WSTOPPED | WEXITED | WNOHANG | WNOWAIT;
+    return waitid(P_PID, static_cast<id_t>(pid), &seen, options) == 0 && seen.si_pid == pid;
+  };
+  return pollUntil(limit, changed) && seen.si_code == CLD_STOPPED;
+}
+
+void Process::resume() const { kill(pid, SIGCONT); }
+
 Process start(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
               const std::map<std::string, std::string>& environment,
               const std::optional<std::filesystem::path>& errorLog,

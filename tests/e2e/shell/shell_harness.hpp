@@ -30,6 +30,11 @@ struct Process {
 
   // The exit code, or nothing when the process did not end within the time given.
   std::optional<int> waitForExit(std::chrono::milliseconds limit = kBusyMachine) const;
+  // Whether the process stopped itself (SIGSTOP) within the time given; it stands still, its
+  // windows on screen as they were, until resumed.
+  bool waitForStop(std::chrono::milliseconds limit = kBusyMachine) const;
+  // Lets a stopped process go on.
+  void resume() const;
 };
 
 // Starts an executable with arguments and extra environment variables (an empty value removes

@@ -137,27 +137,33 @@ class TrainerUpdates {
     return bar;
   }
 
-  // Reads the bar's row as fast as the display answers until the bar leaves it (the window
-  // goes, or the dialog shows something else).
-  struct BarEnd {
-    bool lastFull;    // the last frame with the bar showed it full
-    bool windowWent;  // the bar left with the window
-  };
-  BarEnd watchBar(const Box& bar) const {
-    BarEnd end{false, false};
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+  // What the bar's row shows now.
+  enum class BarRow { NoWindow, SomethingElse, Short, Full };
+  friend void PrintTo(BarRow row, std::ostream* out) {
+    constexpr const char* kNames[] = {"no window", "something else than the bar",
+                                      "the bar short of 100 %", "the full bar"};
+    *out << kNames[static_cast<int>(row)];
+  }
+  BarRow readBar(const Box& bar) const {
+    const auto row = screen_.pixels(window_, bar.left, bar.top, bar.width, 1);
+    if (row.empty()) return BarRow::NoWindow;
+    const auto fill =
+        std::count_if(row.begin(), row.end(), [](Rgb c) { return near(c, kEmerald500); });
+    const auto track =
+        std::count_if(row.begin(), row.end(), [](Rgb c) { return near(c, kSlate700); });
+    if (fill + track < bar.width - 4) return BarRow::SomethingElse;  // the rounded ends blend in
+    return track == 0 ? BarRow::Full : BarRow::Short;
+  }
+
+  // Reads the bar's row as fast as the display answers until the bar leaves it; what the row
+  // showed last with the bar, and then without it.
+  std::pair<BarRow, BarRow> watchBar(const Box& bar) const {
+    std::pair<BarRow, BarRow> end{BarRow::Short, BarRow::Short};
+    const auto deadline = std::chrono::steady_clock::now() + kBusyMachine;
     while (std::chrono::steady_clock::now() < deadline) {
-      const auto row = screen_.pixels(window_, bar.left, bar.top, bar.width, 1);
-      if (row.empty()) {
-        end.windowWent = true;
-        break;
-      }
-      const auto fill =
-          std::count_if(row.begin(), row.end(), [](Rgb c) { return near(c, kEmerald500); });
-      const auto track =
-          std::count_if(row.begin(), row.end(), [](Rgb c) { return near(c, kSlate700); });
-      if (fill + track < bar.width - 4) break;  // the rounded ends blend into the dialog
-      end.lastFull = track == 0;
+      end.second = readBar(bar);
+      if (end.second != BarRow::Short && end.second != BarRow::Full) break;
+      end.first = end.second;
       std::this_thread::sleep_for(1ms);
     }
     return end;
@@ -238,9 +244,13 @@ class ShellUpdaterTest : public ::testing::Test {
     server_->answer("/download/installer", std::move(download));
   }
 
+  // How the shell ends: gone at once, or stopped where it would end until resumed.
+  enum class End { Exit, Stop };
+
   // The shell with the probe page, or with the trainer's page; its session bus is one that is
   // not there, so that the trainer's session restore finds no stored session.
-  Process startShell(const nlohmann::json& settings, const fs::path& shell = kUpdaterShell) const {
+  Process startShell(const nlohmann::json& settings, const fs::path& shell = kUpdaterShell,
+                     End end = End::Exit) const {
     const auto file = home_ / "updater.json";
     std::ofstream(file) << settings.dump();
     return start(shell, {},
@@ -248,7 +258,8 @@ class ShellUpdaterTest : public ::testing::Test {
                   {"XDG_DATA_HOME", (home_ / "data").string()},
                   {"TMPDIR", home_.string()},
                   {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_ / "no-bus").string()},
-                  {"VEVURU_E2E_UPDATER_SETTINGS", file.string()}},
+                  {"VEVURU_E2E_UPDATER_SETTINGS", file.string()},
+                  {"VEVURU_E2E_STOP_AT_END", end == End::Stop ? "1" : ""}},
                  log());
   }
   // The shell's standard error, which the installer it starts shares.
@@ -268,8 +279,8 @@ class ShellUpdaterTest : public ::testing::Test {
     Window window;
     Box bar;
   };
-  std::optional<TrainerDownload> downloadInTrainer() const {
-    const Process shell = startShell(settings(), kUpdaterTrainer);
+  std::optional<TrainerDownload> downloadInTrainer(End end = End::Exit) const {
+    const Process shell = startShell(settings(), kUpdaterTrainer, end);
     const auto failed = [&](const char* what) {
       ADD_FAILURE() << what;
       shell.waitForExit(0ms);  // ends it
@@ -375,8 +386,8 @@ TEST_F(ShellUpdaterTest, RefusesABadSignatureOnlyAfterThePageHasEveryEventAndRun
   }
 }
 
-// The trainer's dialog in the real window: the last frame before an install ends the trainer,
-// read as the window goes, shows the full bar.
+// The trainer's dialog in the real window: the last frame before an install ends the trainer
+// shows the full bar. The trainer stops where it would end, its window showing that frame.
 TEST_F(ShellUpdaterTest, TheTrainersLastFrameBeforeTheInstallEndsItShowsTheFullBar) {
   const std::string script = installer(2'000'000);
   const struct {
@@ -389,11 +400,15 @@ TEST_F(ShellUpdaterTest, TheTrainersLastFrameBeforeTheInstallEndsItShowsTheFullB
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     offer(script, {.body = script, .send = c.send});
-    const auto download = downloadInTrainer();
+    const auto download = downloadInTrainer(End::Stop);
     ASSERT_TRUE(download);
-    const auto end = TrainerUpdates(screen_, download->window).watchBar(download->bar);
-    EXPECT_TRUE(end.windowWent) << "the dialog showed something else before the end";
-    EXPECT_TRUE(end.lastFull) << "the last frame showed the bar short of 100 %";
+    const bool stopped = download->shell.waitForStop();
+    using BarRow = TrainerUpdates::BarRow;
+    const auto last = stopped ? TrainerUpdates(screen_, download->window).readBar(download->bar)
+                              : BarRow::NoWindow;
+    download->shell.resume();
+    EXPECT_TRUE(stopped) << "the trainer did not end";
+    EXPECT_EQ(last, BarRow::Full) << "the last frame";
     EXPECT_EQ(download->shell.waitForExit(), 0);
     EXPECT_TRUE(pollUntil(30s, [&] { return readLog(log()).installerArguments.has_value(); }))
         << "the installer did not run";
@@ -410,9 +425,10 @@ TEST_F(ShellUpdaterTest, TheTrainersDialogShowsTheFullBarBeforeARefusal) {
   const auto download = downloadInTrainer();
   ASSERT_TRUE(download);
   const TrainerUpdates updates(screen_, download->window);
-  const auto end = updates.watchBar(download->bar);
-  EXPECT_FALSE(end.windowWent) << "the trainer ended";
-  EXPECT_TRUE(end.lastFull) << "the bar left the window short of 100 %";
+  using BarRow = TrainerUpdates::BarRow;
+  const auto [lastWithBar, after] = updates.watchBar(download->bar);
+  EXPECT_EQ(after, BarRow::SomethingElse) << "the row once the bar left";
+  EXPECT_EQ(lastWithBar, BarRow::Full) << "the last frame with the bar";
   EXPECT_TRUE(updates.waitForFailure()) << "the dialog did not show the failure";
 
   screen_.close(download->window);

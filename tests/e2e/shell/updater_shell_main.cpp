@@ -6,7 +6,14 @@
 // standard error at once, on the main thread, before the shell takes the page's next message.
 // The test's installer writes to the same stream, so that one file shows what the probe page had
 // received by the time the installer started.
+//
+// Its waits for the page last as long as only a stall lasts, so that a busy machine never ends
+// one that the product bounds. When VEVURU_E2E_STOP_AT_END is set, the process stops itself
+// (SIGSTOP) once the event loop has ended and before it is gone: the windows still show what the
+// end left on screen, for the test to read, until the test lets it go on (SIGCONT).
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +27,7 @@ namespace {
 namespace platform = vevuru::platform;
 
 constexpr const char* kNote = "plugin:probe|note";
+constexpr std::chrono::milliseconds kStall = std::chrono::minutes(1);
 
 class NoteComponent final : public platform::Component {
  public:
@@ -35,6 +43,7 @@ class NoteComponent final : public platform::Component {
 
 platform::ApplicationContext probeContext() {
   auto context = vevuru::config::buildApplicationContext(platform::embeddedAssets());
+  context.pageWaits = {.downloadEvents = kStall, .lastFrame = kStall};
   const char* file = std::getenv("VEVURU_E2E_UPDATER_SETTINGS");
   std::ifstream in(file == nullptr ? "" : file);
   context.config.plugins["updater"] = nlohmann::json::parse(in, nullptr, false);
@@ -48,5 +57,7 @@ platform::ApplicationContext probeContext() {
 }  // namespace
 
 int main() {
+  // Registered first, so it runs last: after everything else the end does.
+  if (std::getenv("VEVURU_E2E_STOP_AT_END") != nullptr) std::atexit([] { std::raise(SIGSTOP); });
   vevuru::chess_vevuru_lib::runBuildingContext(&probeContext, {std::make_shared<NoteComponent>()});
 }

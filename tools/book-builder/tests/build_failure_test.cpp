@@ -1,8 +1,8 @@
 // The build on small data sets: a fault names its file, line and move or convention, and no
 // partial book is left behind; a sound data set gives the same bytes every time.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,11 +21,10 @@ constexpr const char* header = "eco\tname\tpgn\n";
 class BuildTest : public testing::Test {
  protected:
   void SetUp() override {
-    // The process id keeps two test runs on one machine (two checkouts) out of each other's way.
-    root_ = fs::path(testing::TempDir()) /
-            ("book-builder-" + std::to_string(getpid()) + "-" +
-             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
+    // A new folder for each test, so that two test runs on one machine never meet.
+    std::string folder = testing::TempDir() + "book-builder-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr) << "cannot make a folder in " << testing::TempDir();
+    root_ = folder;
     fs::create_directories(root_ / "data");
     fs::create_directories(root_ / "out");
   }

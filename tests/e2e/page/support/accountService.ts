@@ -18,7 +18,8 @@ export interface AccountService {
   baseUrl: string
   /**
    * The reset links the service "mailed" to the address, as `<email> <link>` lines of its outbox.
-   * Waits a moment for the first: the service writes a link just after it answered the request.
+   * Waits for the first, up to a stall's ceiling: the service writes a link just after it answered
+   * the request.
    */
   mailedTo(email: string): Promise<string[]>
   /** Ends the service (SIGTERM) and removes its data. */
@@ -28,7 +29,6 @@ export interface AccountService {
 export interface AccountServiceOptions {
   /** Page origins granted CORS. */
   origins?: readonly string[]
-  accessTtlSeconds?: number
   /** How long after its rotation a refresh token may come back for a lost pair. */
   refreshGraceSeconds?: number
 }
@@ -39,7 +39,6 @@ export async function startAccountService(options: AccountServiceOptions = {}): 
   const data = await mkdtemp(path.join(tmpdir(), 'account-service-'))
   const args = ['--listen', '127.0.0.1:0', '--data', data]
   for (const origin of options.origins ?? []) args.push('--origin', origin)
-  if (options.accessTtlSeconds !== undefined) args.push('--access-ttl', String(options.accessTtlSeconds))
   if (options.refreshGraceSeconds !== undefined) args.push('--refresh-grace', String(options.refreshGraceSeconds))
   const child = spawn(accountServiceBinary, args, { stdio: ['ignore', 'pipe', 'inherit'] })
   const exited = new Promise<void>((resolve) => child.once('exit', () => resolve()))
@@ -58,7 +57,7 @@ export async function startAccountService(options: AccountServiceOptions = {}): 
       for (let waited = 0; ; waited += 50) {
         const lines = (await readFile(path.join(data, 'outbox.txt'), 'utf8').catch(() => '')).split('\n')
         const mailed = lines.filter((line) => line.startsWith(`${email} `))
-        if (mailed.length > 0 || waited >= 5000) return mailed
+        if (mailed.length > 0 || waited >= 30_000) return mailed
         await new Promise((resolve) => setTimeout(resolve, 50))
       }
     },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,9 +66,21 @@ struct WindowIcon {
   std::vector<std::uint8_t> rgba;
 };
 
+// How long the shell waits at most for its page where a page that is gone or stuck must not hold
+// it back. The page answers once it has rendered, which a busy machine delays by seconds; a test's
+// shell waits as long as only a stall lasts.
+struct PageWaits {
+  // For the page's word that it has the events of a download: before the download's answer,
+  // and before the end of the process after an install.
+  std::chrono::milliseconds downloadEvents{5000};
+  // For each window's last frame, before the event loop ends.
+  std::chrono::milliseconds lastFrame{3000};
+};
+
 // Everything the application is built from; assembled once at start-up and never changed.
 struct ApplicationContext {
   ShellConfiguration config;
+  PageWaits pageWaits;
   PackageIdentity package;
   WindowIcon defaultWindowIcon;
   // The permission catalogue and the command allowlist, behind the bridge's authority.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -13,10 +14,11 @@ namespace vevuru::platform::gtk {
 class WebViewWindow;
 
 // The event loop of GTK 3 on the main thread, with WebKitGTK web views. Constructing it
-// connects to the display; it throws when there is none.
+// connects to the display; it throws when there is none. An exit waits for the windows' last
+// frames no longer than `lastFrameLimit`.
 class GtkRuntime final : public Runtime {
  public:
-  GtkRuntime();
+  explicit GtkRuntime(std::chrono::milliseconds lastFrameLimit = PageWaits{}.lastFrame);
   ~GtkRuntime() override;
 
   int run(LoopEvents events) override;
@@ -54,6 +56,7 @@ class GtkRuntime final : public Runtime {
   bool ended_ = false;
 
   LoopEvents events_;
+  const std::chrono::milliseconds lastFrameLimit_;
   bool quitting_ = false;
   int unpainted_ = 0;            // windows whose last paint the exit waits for
   unsigned lastPaintLimit_ = 0;  // the source that stops waiting for them
