@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "account/process_limits.hpp"
+
 namespace vevuru::account {
 namespace {
 
@@ -50,6 +52,7 @@ void AnswerLog::add(const std::string& line) {
 }
 
 void AnswerLog::work() {
+  nameThread("log");
   for (std::string text;;) {
     std::size_t dropped = 0;
     {

@@ -1,5 +1,7 @@
 #include "account/commit_queue.hpp"
 
+#include "account/process_limits.hpp"
+
 namespace vevuru::account {
 
 CommitQueue::CommitQueue(Database& db, std::function<void()> ended)
@@ -23,6 +25,7 @@ void CommitQueue::queue(Change change) {
 }
 
 void CommitQueue::work() {
+  nameThread("commits");
   for (;;) {
     std::vector<Change> group;
     {

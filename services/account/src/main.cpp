@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     AccountService service(options);
     const std::string address = service.bind();
     std::thread stopper([&] {
+      nameThread("stopper");
       int signal = 0;
       sigwait(&stopSignals, &signal);
       service.stop();

@@ -5,6 +5,7 @@
 
 #include "account/account_store.hpp"
 #include "account/attempt_limit.hpp"
+#include "account/clock.hpp"
 #include "account/http_server.hpp"
 #include "account/options.hpp"
 #include "account/outbox.hpp"
@@ -16,8 +17,8 @@ namespace vevuru::account {
 class AccountService {
  public:
   // Opens (or creates) the data folder and its database; throws std::runtime_error when that or
-  // TLS setup fails.
-  explicit AccountService(const Options& options);
+  // TLS setup fails. Its rules read `clock`, which outlives the service.
+  explicit AccountService(const Options& options, const Clock& clock = systemClock());
 
   // Binds the listening socket; gives its address, e.g. "http://127.0.0.1:47821".
   std::string bind();
