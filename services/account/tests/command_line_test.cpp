@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <map>
-#include <thread>
 
 #include "account/process_limits.hpp"
 #include "patience.hpp"
@@ -120,11 +119,8 @@ std::map<std::string, int> threadsOf(pid_t pid) {
 // The threads once `io` of them serve connections: the service starts those after it says it
 // listens.
 std::map<std::string, int> threadsServing(pid_t pid, int io) {
-  std::map<std::string, int> names = threadsOf(pid);
-  for (const auto end = std::chrono::steady_clock::now() + kPatience;
-       names["io"] < io && std::chrono::steady_clock::now() < end; names = threadsOf(pid)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  std::map<std::string, int> names;
+  eventually([&] { return (names = threadsOf(pid))["io"] >= io; });
   return names;
 }
 

@@ -44,11 +44,7 @@ std::vector<std::string> lines(const std::string& text) {
 // asked for them is answered.
 std::vector<std::string> mailed(const std::filesystem::path& outbox, std::size_t count) {
   std::vector<std::string> messages;
-  for (const auto end = std::chrono::steady_clock::now() + kPatience;
-       (messages = lines(readFile(outbox))).size() < count &&
-       std::chrono::steady_clock::now() < end;) {
-    std::this_thread::sleep_for(10ms);
-  }
+  eventually([&] { return (messages = lines(readFile(outbox))).size() >= count; });
   return messages;
 }
 
@@ -424,13 +420,9 @@ TEST(SessionTest, AResetLinkRequestIsAnsweredAlikeForEveryAddress) {
     EXPECT_EQ(answer(uniqueEmail()), knownAnswer) << "the same bytes";
   }
   // The known address's second link was made and failed to be written, after its answer.
-  std::string text;
-  for (const auto end = std::chrono::steady_clock::now() + kPatience;
-       (text = readFile(log)).find("a reset link could not be sent") == std::string::npos &&
-       std::chrono::steady_clock::now() < end;) {
-    std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_NE(text.find("a reset link could not be sent"), std::string::npos) << text;
+  EXPECT_TRUE(eventually([&] {
+    return readFile(log).find("a reset link could not be sent") != std::string::npos;
+  })) << readFile(log);
 }
 
 TEST(SessionTest, TheLogNamesNoSecret) {

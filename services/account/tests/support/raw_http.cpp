@@ -82,10 +82,6 @@ std::optional<RawAnswer> RawConnection::receive(std::chrono::milliseconds wait) 
   return parser.release();
 }
 
-bool RawConnection::endsWithin(std::chrono::milliseconds wait) {
-  return restUntilEnd(wait).has_value();
-}
-
 std::optional<std::string> RawConnection::restUntilEnd(std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
   std::string rest = boost::beast::buffers_to_string(buffer_.data());

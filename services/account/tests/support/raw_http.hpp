@@ -43,8 +43,6 @@ class RawConnection {
   bool send(std::string_view bytes);
   // The next answer; nothing when the connection ended or none came within `wait`.
   std::optional<RawAnswer> receive(std::chrono::milliseconds wait = kPatience);
-  // Whether the service ends the connection within `wait`; anything it sends first is dropped.
-  bool endsWithin(std::chrono::milliseconds wait = kPatience);
   // What the service sends until it ends the connection; nothing when it has not ended it within
   // `wait`.
   std::optional<std::string> restUntilEnd(std::chrono::milliseconds wait = kPatience);
