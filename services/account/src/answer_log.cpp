@@ -26,7 +26,7 @@ void writeAll(const std::string& text) {
 
 }  // namespace
 
-AnswerLog::AnswerLog() : thread_([this] { work(); }) {}
+AnswerLog::AnswerLog() : thread_([this] { work(); }) { nameThread(thread_, "log"); }
 
 AnswerLog::~AnswerLog() {
   {
@@ -52,7 +52,6 @@ void AnswerLog::add(const std::string& line) {
 }
 
 void AnswerLog::work() {
-  nameThread("log");
   for (std::string text;;) {
     std::size_t dropped = 0;
     {

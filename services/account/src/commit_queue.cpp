@@ -5,7 +5,9 @@
 namespace vevuru::account {
 
 CommitQueue::CommitQueue(Database& db, std::function<void()> ended)
-    : db_(db), ended_(std::move(ended)), thread_([this] { work(); }) {}
+    : db_(db), ended_(std::move(ended)), thread_([this] { work(); }) {
+  nameThread(thread_, "commits");
+}
 
 CommitQueue::~CommitQueue() {
   {
@@ -25,7 +27,6 @@ void CommitQueue::queue(Change change) {
 }
 
 void CommitQueue::work() {
-  nameThread("commits");
   for (;;) {
     std::vector<Change> group;
     {

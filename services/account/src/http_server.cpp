@@ -1,6 +1,5 @@
 #include "account/http_server.hpp"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -240,11 +239,8 @@ std::string HttpServer::bind() {
 void HttpServer::run() {
   asio::co_spawn(acceptor_.get_executor(), accept(), logEscape);
   std::vector<std::thread> threads;
-  for (unsigned i = 0; i < std::max(1u, limits_.ioThreads); ++i) {
-    threads.emplace_back([this] {
-      nameThread("io");
-      io_.run();
-    });
+  for (unsigned i = 0; i < limits_.ioThreads; ++i) {
+    nameThread(threads.emplace_back([this] { io_.run(); }), "io");
   }
   for (auto& thread : threads) thread.join();
 }

@@ -33,11 +33,11 @@ int main(int argc, char** argv) {
     AccountService service(options);
     const std::string address = service.bind();
     std::thread stopper([&] {
-      nameThread("stopper");
       int signal = 0;
       sigwait(&stopSignals, &signal);
       service.stop();
     });
+    nameThread(stopper, "stopper");
     std::cout << "listening on " << address << std::endl;
     service.run();
     // Ended by something else than a signal: wake the stopper so it can be joined.

@@ -21,7 +21,9 @@ unsigned processorCount() {
                      : std::max(1u, std::thread::hardware_concurrency());
 }
 
-void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
+void nameThread(std::thread& thread, const char* name) {
+  pthread_setname_np(thread.native_handle(), name);
+}
 
 void raiseOpenFileLimit() {
   rlimit limit{};

@@ -1,14 +1,13 @@
 #include "account/work_pool.hpp"
 
+#include "account/process_limits.hpp"
+
 namespace vevuru::account {
 
 WorkPool::WorkPool(std::size_t threads, const char* name)
     : io_(static_cast<int>(threads)), working_(boost::asio::make_work_guard(io_)) {
   for (std::size_t i = 0; i < threads; ++i) {
-    threads_.emplace_back([this, name] {
-      nameThread(name);
-      io_.run();
-    });
+    nameThread(threads_.emplace_back([this] { io_.run(); }), name);
   }
 }
 

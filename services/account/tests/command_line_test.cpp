@@ -117,25 +117,27 @@ std::map<std::string, int> threadsOf(pid_t pid) {
 }
 
 // The threads once `io` of them serve connections: the service starts those after it says it
-// listens.
+// listens, and every other thread before.
 std::map<std::string, int> threadsServing(pid_t pid, int io) {
   std::map<std::string, int> names;
   eventually([&] { return (names = threadsOf(pid))["io"] >= io; });
   return names;
 }
 
+// The program's own thread: the process's name, cut to 15 characters.
+constexpr const char* kMainThread = "vevuru-account-";
+
 TEST(CommandLineTest, TheThreadsFollowTheOptionsAndByDefaultTheProcessorsItMayRunOn) {
   TempDir data;
   {
     ServiceProcess service(data.path(), {"--io-threads", "3", "--hash-threads", "2"});
-    const std::map<std::string, int> threads = threadsServing(service.pid(), 3);
-    EXPECT_EQ(threads.at("io"), 3);
-    EXPECT_EQ(threads.at("hash"), 2);
-    EXPECT_EQ(threads.at("commits"), 1);
-    EXPECT_EQ(threads.at("log"), 1);
+    EXPECT_EQ(
+        threadsServing(service.pid(), 3),
+        (std::map<std::string, int>{
+            {"io", 3}, {"hash", 2}, {"commits", 1}, {"log", 1}, {"stopper", 1}, {kMainThread, 1}}));
   }
-  // Started on one processor of a machine that has more, as in a container: the defaults count
-  // the processors the process may run on, not the machine's. The service inherits this
+  // Started on one processor of a machine that may have more, as in a container: the defaults
+  // count the processors the process may run on, not the machine's. The service inherits this
   // thread's affinity.
   cpu_set_t before;
   ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
@@ -155,11 +157,10 @@ TEST(CommandLineTest, TheThreadsFollowTheOptionsAndByDefaultTheProcessorsItMayRu
     throw;
   }
   ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
-  EXPECT_EQ(threads.at("io"), 1);
-  EXPECT_EQ(threads.at("hash"), 1);
-  int total = 0;
-  for (const auto& [name, count] : threads) total += count;
-  EXPECT_EQ(total, 6) << "and the main thread, which waits, and the one that takes the signals";
+  EXPECT_EQ(
+      threads,
+      (std::map<std::string, int>{
+          {"io", 1}, {"hash", 1}, {"commits", 1}, {"log", 1}, {"stopper", 1}, {kMainThread, 1}}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <thread>
 
 namespace vevuru::account {
 
@@ -10,9 +11,10 @@ namespace vevuru::account {
 // of the whole machine; at least one, where it cannot tell.
 unsigned processorCount();
 
-// Names the calling thread, as `top -H` and /proc/PID/task/TID/comm show it (15 characters at
-// most): "io", "hash", "commits", "log".
-void nameThread(const char* name);
+// Names a thread just started, as `top -H` and /proc/PID/task/TID/comm show it (15 characters at
+// most): "io", "hash", "commits", "log", "stopper". Named by its starter, it has its name from the
+// start.
+void nameThread(std::thread& thread, const char* name);
 
 // Raises the process's limit of open files to its hard limit: every open connection holds a
 // descriptor.

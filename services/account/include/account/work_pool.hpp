@@ -3,13 +3,11 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "account/http.hpp"
-#include "account/process_limits.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/executor_work_guard.hpp>
