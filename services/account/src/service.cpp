@@ -30,9 +30,9 @@ json sessionBody(const Session& session) {
 
 AccountService::AccountService(const Options& options, const Clock& clock)
     : options_(options),
+      outbox_(options.dataDir / "outbox.txt"),
       store_(prepareDataFolder(options.dataDir), options.accessTokenLifetime, options.refreshGrace,
              clock),
-      outbox_(options.dataDir / "outbox.txt"),
       signIns_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow, clock),
       registrations_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow, clock),
       resetRequests_(kResetRequestsPerAddress, kResetRequestsPerClient, kLimitWindow, clock),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <fstream>
@@ -423,6 +424,25 @@ TEST(SessionTest, AResetLinkRequestIsAnsweredAlikeForEveryAddress) {
   EXPECT_TRUE(eventually([&] {
     return readFile(log).find("a reset link could not be sent") != std::string::npos;
   })) << readFile(log);
+}
+
+// A stop answers the requests in flight and sends the links asked for before it, which are made
+// after their requests were answered: none is lost, nor written anywhere but the outbox.
+TEST(SessionTest, TheResetLinksAskedForBeforeAStopAreAllSent) {
+  constexpr std::size_t kLinks = 5;  // as many as one address may ask for
+  TempDir data;
+  ServiceProcess service(data.path());
+  ApiClient api(service.url());
+  const std::string email = uniqueEmail();
+  api.signUp(email);
+  for (std::size_t i = 0; i < kLinks; ++i) {
+    ASSERT_EQ(api.post("/auth/forgot-password", {{"email", email}}).status, 204);
+  }
+  const int status = service.stop(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a clean stop";
+  const std::vector<std::string> messages = lines(readFile(data.path() / "outbox.txt"));
+  EXPECT_EQ(messages.size(), kLinks);
+  for (const std::string& message : messages) EXPECT_TRUE(message.starts_with(email + " "));
 }
 
 TEST(SessionTest, TheLogNamesNoSecret) {

@@ -33,8 +33,9 @@ class AccountService {
   void sendResetLink(const std::string& email);
 
   Options options_;
-  AccountStore store_;
+  // Before the store: the changes that it makes as it closes send the reset links still asked for.
   Outbox outbox_;
+  AccountStore store_;
   AttemptLimit signIns_;
   AttemptLimit registrations_;
   AttemptLimit resetRequests_;
