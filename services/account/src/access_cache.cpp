@@ -3,12 +3,6 @@
 #include <functional>
 
 namespace vevuru::account {
-namespace {
-
-// Tokens kept per shard; past that, the expired ones go, or all of them.
-constexpr std::size_t kPerShard = 4096;
-
-}  // namespace
 
 AccessCache::Shard& AccessCache::shardOf(const std::string& digest) {
   return shards_[std::hash<std::string>{}(digest) % shards_.size()];
@@ -34,14 +28,13 @@ std::optional<std::string> AccessCache::find(const std::string& digest, Millis n
 }
 
 void AccessCache::keep(const std::string& digest, const std::string& userId, Millis expiresAt,
-                       std::uint64_t generation) {
+                       std::uint64_t generation, Millis now) {
   Shard& shard = shardOf(digest);
   std::lock_guard lock(shard.mutex);
   // A revocation committed since the database was asked may have ended this token.
   if (generation != generation_.load()) return;
   renew(shard, generation);
   if (shard.entries.size() >= kPerShard) {
-    const Millis now = nowMillis();
     std::erase_if(shard.entries, [&](const auto& entry) { return entry.second.expiresAt <= now; });
     if (shard.entries.size() >= kPerShard) shard.entries.clear();
   }

@@ -31,11 +31,12 @@ std::vector<std::string> movesFromText(const std::string& text) {
 
 AccountStore::AccountStore(const std::filesystem::path& file,
                            std::chrono::seconds accessTokenLifetime,
-                           std::chrono::seconds refreshGrace)
+                           std::chrono::seconds refreshGrace, const Clock& clock)
     : db_(file),
       readers_(file),
       accessTokenLifetime_(accessTokenLifetime),
       refreshGrace_(refreshGrace),
+      clock_(clock),
       commits_(db_, [this] {
         if (std::exchange(revoking_, false)) access_.revoked();
       }) {
@@ -90,7 +91,7 @@ Session AccountStore::createUser(const Registration& registration,
     throw RequestFailure(409, "email_taken", "An account with this email already exists.");
   }
   const std::string userId = randomId();
-  const Millis now = nowMillis();
+  const Millis now = clock_.now();
   db_.prepare(
          "INSERT INTO users (id, email, email_key, password_hash, display_name, created_at) "
          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
@@ -108,7 +109,7 @@ std::optional<Credentials> AccountStore::credentials(std::string_view email) {
 }
 
 Session AccountStore::openSession(const std::string& userId) {
-  return startSession(userId, nowMillis());
+  return startSession(userId, clock_.now());
 }
 
 void AccountStore::spend(const std::string& digest, const std::string& successor, Millis now) {
@@ -128,7 +129,7 @@ void AccountStore::killPair(const std::string& digest, Millis now) {
 }
 
 std::optional<TokenPair> AccountStore::refresh(std::string_view refreshToken) {
-  const Millis now = nowMillis();
+  const Millis now = clock_.now();
   const std::string digest = tokenDigest(refreshToken);
   auto row = db_.prepare(
                     "SELECT t.session_id, t.expires_at, t.spent_at, s.revoked_at IS NOT NULL, "
@@ -165,12 +166,12 @@ void AccountStore::closeSession(std::string_view refreshToken) {
   auto row = db_.prepare("SELECT session_id FROM refresh_tokens WHERE digest = ?1")
                  .bind(tokenDigest(refreshToken));
   if (!row.next()) return;
-  endSession(row.text(0), nowMillis());
+  endSession(row.text(0), clock_.now());
 }
 
 std::string AccountStore::userOfAccessToken(std::string_view accessToken) {
   const std::string digest = tokenDigest(accessToken);
-  const Millis now = nowMillis();
+  const Millis now = clock_.now();
   if (std::optional<std::string> user = access_.find(digest, now)) return std::move(*user);
   const std::uint64_t generation = access_.generation();
   ReadConnections::Lease db = readers_.acquire();
@@ -188,14 +189,14 @@ std::string AccountStore::userOfAccessToken(std::string_view accessToken) {
                    db_.prepare(
                           "UPDATE refresh_tokens SET used_at = COALESCE(used_at, ?2) "
                           "WHERE digest = ?1")
-                       .bind(pair, nowMillis())
+                       .bind(pair, clock_.now())
                        .run();
                  },
                  [](std::exception_ptr) {}});
   }
   std::string user = row.text(0);
   // Kept after its pair's use is queued: a token found in the cache was used before.
-  access_.keep(digest, user, row.integer(3), generation);
+  access_.keep(digest, user, row.integer(3), generation, now);
   return user;
 }
 
@@ -222,19 +223,19 @@ std::optional<ResetGrant> AccountStore::createResetToken(std::string_view email)
   if (!row.next()) return std::nullopt;
   ResetGrant grant{row.text(1), randomToken()};
   db_.prepare("INSERT INTO reset_tokens (digest, user_id, expires_at) VALUES (?1, ?2, ?3)")
-      .bind(tokenDigest(grant.token), row.text(0), nowMillis() + kResetTokenLifetime)
+      .bind(tokenDigest(grant.token), row.text(0), clock_.now() + kResetTokenLifetime)
       .run();
   return grant;
 }
 
 void AccountStore::checkResetToken(std::string_view token) {
   ReadConnections::Lease db = readers_.acquire();
-  auto row = db->prepare(kLiveResetToken).bind(tokenDigest(token), nowMillis());
+  auto row = db->prepare(kLiveResetToken).bind(tokenDigest(token), clock_.now());
   if (!row.next()) throw invalidResetToken();
 }
 
 void AccountStore::resetPassword(std::string_view token, const std::string& passwordHash) {
-  const Millis now = nowMillis();
+  const Millis now = clock_.now();
   auto row = db_.prepare(kLiveResetToken).bind(tokenDigest(token), now);
   if (!row.next()) throw invalidResetToken();
   const std::string userId = row.text(0);
@@ -297,7 +298,7 @@ Favorite AccountStore::insertFavorite(const std::string& userId, const OpeningRe
 
 Favorite AccountStore::addFavorite(const std::string& userId, const OpeningRef& opening) {
   if (auto existing = findFavorite(userId, opening.openingId)) return *existing;
-  return insertFavorite(userId, opening, nowMillis());
+  return insertFavorite(userId, opening, clock_.now());
 }
 
 void AccountStore::removeOne(std::string_view deletion, const std::string& userId,
@@ -325,7 +326,7 @@ std::vector<FavoriteVariation> AccountStore::favoriteVariations(const std::strin
 
 FavoriteVariation AccountStore::addFavoriteVariation(const std::string& userId,
                                                      const VariationRef& variation) {
-  const Millis now = nowMillis();
+  const Millis now = clock_.now();
   if (!findFavorite(userId, variation.opening.openingId)) {
     insertFavorite(userId, variation.opening, now);
   }
@@ -374,7 +375,7 @@ CustomOpening AccountStore::addCustomOpening(const std::string& userId, const Cu
          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
       .bind(opening.id, userId, line.name, line.description, line.side,
             movesText(line.moveSequenceSan), movesText(line.moveSequenceUci), line.startingFen,
-            line.finalFen, nowMillis())
+            line.finalFen, clock_.now())
       .run();
   return opening;
 }

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "account/process_limits.hpp"
+
 namespace vevuru::account {
 namespace {
 
@@ -24,7 +26,7 @@ void writeAll(const std::string& text) {
 
 }  // namespace
 
-AnswerLog::AnswerLog() : thread_([this] { work(); }) {}
+AnswerLog::AnswerLog() : thread_([this] { work(); }) { nameThread(thread_, "log"); }
 
 AnswerLog::~AnswerLog() {
   {

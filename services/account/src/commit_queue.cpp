@@ -1,9 +1,13 @@
 #include "account/commit_queue.hpp"
 
+#include "account/process_limits.hpp"
+
 namespace vevuru::account {
 
 CommitQueue::CommitQueue(Database& db, std::function<void()> ended)
-    : db_(db), ended_(std::move(ended)), thread_([this] { work(); }) {}
+    : db_(db), ended_(std::move(ended)), thread_([this] { work(); }) {
+  nameThread(thread_, "commits");
+}
 
 CommitQueue::~CommitQueue() {
   {

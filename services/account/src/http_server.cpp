@@ -39,32 +39,25 @@ using asio::ip::tcp;
 using boost::system::error_code;
 using namespace std::chrono_literals;
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 using PlainStream = beast::tcp_stream;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
-// More connections than a household or an office behind one address keeps open; the excess of a
-// client that opens more is refused at once.
-constexpr std::size_t kConnectionsPerClient = 64;
-// A request head must be complete this long after its first byte (for a connection's first
-// request, after the connection opened, or after its TLS handshake); a body gets as long again and
-// more for each kSlowestBytesPerSecond it declares, and so does the writing of an answer.
-constexpr auto kHeadDeadline = 10s;
+// The limits' head deadline is counted from a request's first byte (for a connection's first
+// request, from the connection's opening, or from its TLS handshake); a body gets as long again
+// and a second more for each kSlowestBytesPerSecond it declares, and so does the writing of an
+// answer.
 constexpr std::size_t kSlowestBytesPerSecond = 16 * 1024;
-// How long a kept-alive connection may wait for its next request.
-constexpr auto kIdleLimit = 5s;
 constexpr std::size_t kRequestsPerConnection = 1000;
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
 constexpr std::size_t kReadChunk = 4096;
-// How long a refused request may go on arriving before its connection is closed.
-constexpr auto kLingerLimit = 2s;
 // How long to wait before accepting again when the process is out of file descriptors.
 constexpr auto kAcceptRetry = 100ms;
 
 auto failing(error_code& ec) { return asio::redirect_error(asio::use_awaitable, ec); }
 
-std::chrono::seconds transferDeadline(std::size_t bytes) {
-  return kHeadDeadline + std::chrono::seconds(bytes / kSlowestBytesPerSecond);
+std::chrono::milliseconds transferDeadline(const Limits& limits, std::size_t bytes) {
+  return limits.headDeadline + std::chrono::seconds(bytes / kSlowestBytesPerSecond);
 }
 
 // The answer a failed read of a request gets; nothing when the client went away or broke the
@@ -154,7 +147,7 @@ class HttpServer::Connection final : public OpenConnections::Member,
 
   // The request now awaited must have arrived by `deadline`; past it, what the connection waits
   // for is cancelled and the request is late.
-  void expectBy(Clock::time_point deadline) {
+  void expectBy(SteadyClock::time_point deadline) {
     late_ = false;
     armed_ = true;
     arrival_.expires_at(deadline);
@@ -209,9 +202,12 @@ class HttpServer::Connection final : public OpenConnections::Member,
 
 HttpServer::HttpServer(const Options& options, const Router& router)
     : options_(options),
+      limits_(options.limits),
       router_(router),
-      connections_(kConnectionsPerClient, OpenConnections::totalFor(openFileLimit())),
-      io_(static_cast<int>(processorCount())),
+      connections_(limits_.connectionsPerClient, limits_.connections > 0
+                                                     ? limits_.connections
+                                                     : OpenConnections::totalFor(openFileLimit())),
+      io_(static_cast<int>(limits_.ioThreads)),
       acceptor_(asio::make_strand(io_)) {
   if (options.tls) tls_.emplace(tlsContext(*options.tls));
 }
@@ -243,8 +239,9 @@ std::string HttpServer::bind() {
 void HttpServer::run() {
   asio::co_spawn(acceptor_.get_executor(), accept(), logEscape);
   std::vector<std::thread> threads;
-  for (unsigned i = 1; i < processorCount(); ++i) threads.emplace_back([this] { io_.run(); });
-  io_.run();
+  for (unsigned i = 0; i < limits_.ioThreads; ++i) {
+    nameThread(threads.emplace_back([this] { io_.run(); }), "io");
+  }
   for (auto& thread : threads) thread.join();
 }
 
@@ -308,14 +305,14 @@ Task<void> HttpServer::serve(std::shared_ptr<Connection<Stream>> connection) {
   } leave{*this, *connection};
   error_code ec;
   if constexpr (std::is_same_v<Stream, TlsStream>) {
-    connection->transport().expires_after(kHeadDeadline);
+    connection->transport().expires_after(limits_.headDeadline);
     co_await connection->stream.async_handshake(asio::ssl::stream_base::server, failing(ec));
     connection->transport().expires_never();
     if (ec || connection->closed()) co_return;
   }
   co_await converse(*connection);
   if constexpr (std::is_same_v<Stream, TlsStream>) {
-    connection->transport().expires_after(kLingerLimit);
+    connection->transport().expires_after(limits_.lingerLimit);
     co_await connection->stream.async_shutdown(failing(ec));
   } else {
     endSending(connection->transport().socket());
@@ -327,7 +324,7 @@ Task<void> HttpServer::converse(Connection<Stream>& connection) {
   using Phase = typename Connection<Stream>::Phase;
   beast::flat_buffer buffer;
   // The first request's head is due this long after the connection opened (or its TLS handshake).
-  connection.expectBy(Clock::now() + kHeadDeadline);
+  connection.expectBy(SteadyClock::now() + limits_.headDeadline);
   for (std::size_t served = 0; served < kRequestsPerConnection; ++served) {
     error_code ec;
     if (buffer.size() == 0) {
@@ -335,7 +332,7 @@ Task<void> HttpServer::converse(Connection<Stream>& connection) {
       // alive, it waits a little for its next request, then closes quietly.
       connection.phase = Phase::Waiting;
       if (!connections_.waiting(connection.shared_from_this())) co_return;
-      if (served > 0) connection.transport().expires_after(kIdleLimit);
+      if (served > 0) connection.transport().expires_after(limits_.idleLimit);
       const std::size_t received =
           co_await connection.stream.async_read_some(buffer.prepare(kReadChunk), failing(ec));
       buffer.commit(received);
@@ -356,7 +353,7 @@ Task<void> HttpServer::converse(Connection<Stream>& connection) {
     };
     if (!ec) parseReceived();  // the head only: the parser is not eager yet
     if (!ec && !parser.is_header_done()) {
-      if (served > 0) connection.expectBy(Clock::now() + kHeadDeadline);
+      if (served > 0) connection.expectBy(SteadyClock::now() + limits_.headDeadline);
       co_await http::async_read_header(connection.stream, buffer, parser, failing(ec));
     }
     const bool unframed = !ec && unknownFraming(parser.get());
@@ -370,8 +367,9 @@ Task<void> HttpServer::converse(Connection<Stream>& connection) {
       parseReceived();
     }
     if (!ec && !unframed && !parser.is_done()) {
-      connection.expectBy(Clock::now() +
-                          transferDeadline(parser.content_length().value_or(kMaxBodyBytes)));
+      connection.expectBy(
+          SteadyClock::now() +
+          transferDeadline(limits_, parser.content_length().value_or(kMaxBodyBytes)));
       co_await http::async_read(connection.stream, buffer, parser, failing(ec));
     }
     connection.arrived();
@@ -402,7 +400,7 @@ Task<void> HttpServer::converse(Connection<Stream>& connection) {
     }
     if (!ec && !answer.is_done()) {
       // A client that does not read its answer loses the connection.
-      connection.transport().expires_after(transferDeadline(response.body().size()));
+      connection.transport().expires_after(transferDeadline(limits_, response.body().size()));
       co_await http::async_write(connection.stream, answer, failing(ec));
       connection.transport().expires_never();
     }
@@ -416,7 +414,7 @@ Task<void> HttpServer::refuse(Connection<Stream>& connection, http::status statu
                               const HttpRequest* request) {
   HttpResponse response = router_.refusal(status, request);
   response.keep_alive(false);
-  connection.transport().expires_after(kLingerLimit);
+  connection.transport().expires_after(limits_.lingerLimit);
   error_code ec;
   co_await http::async_write(connection.stream, response, failing(ec));
   log_.add(answerLine(request, response.result_int()));

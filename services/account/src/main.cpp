@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
       sigwait(&stopSignals, &signal);
       service.stop();
     });
+    nameThread(stopper, "stopper");
     std::cout << "listening on " << address << std::endl;
     service.run();
     // Ended by something else than a signal: wake the stopper so it can be joined.

@@ -6,6 +6,8 @@
 namespace vevuru::account {
 namespace {
 
+constexpr int kMostThreads = 1024;
+
 int parseNumber(std::string_view text, int low, int high, const std::string& what) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -51,6 +53,12 @@ Options parseOptions(const std::vector<std::string>& arguments) {
           std::chrono::seconds(parseNumber(value, 1, 24 * 60 * 60, "--access-ttl"));
     } else if (name == "--refresh-grace") {
       options.refreshGrace = std::chrono::seconds(parseNumber(value, 0, 300, "--refresh-grace"));
+    } else if (name == "--io-threads") {
+      options.limits.ioThreads = parseNumber(value, 1, kMostThreads, "--io-threads");
+    } else if (name == "--hash-threads") {
+      options.limits.hashThreads = parseNumber(value, 1, kMostThreads, "--hash-threads");
+    } else if (name == "--hash-waiting") {
+      options.limits.hashWaitingPerThread = parseNumber(value, 0, 1024, "--hash-waiting");
     } else {
       throw std::invalid_argument("unknown option " + name);
     }

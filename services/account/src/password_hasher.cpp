@@ -1,15 +1,11 @@
 #include "account/password_hasher.hpp"
 
-#include "account/process_limits.hpp"
 #include "account/request_failure.hpp"
 #include "account/secrets.hpp"
 
 namespace vevuru::account {
 namespace {
 
-// Waiting sign-ins per processor: enough to ride out a burst of a few seconds of hashing, short of
-// a queue in which a request would wait for longer than its client does.
-constexpr std::size_t kWaitingPerSlot = 32;
 constexpr int kRetryAfterSeconds = 5;
 
 }  // namespace
@@ -18,8 +14,12 @@ void PasswordHasher::Slot::giveBack() {
   if (taken_) --*std::exchange(taken_, nullptr);
 }
 
-PasswordHasher::PasswordHasher()
-    : limit_(processorCount() * (1 + kWaitingPerSlot)), pool_(processorCount()) {}
+PasswordHasher::Hashing PasswordHasher::argon2id() { return {hashPassword, passwordMatches}; }
+
+PasswordHasher::PasswordHasher(unsigned threads, unsigned waitingPerThread, Hashing hashing)
+    : limit_(std::size_t{threads} * (1 + waitingPerThread)),
+      hashing_(std::move(hashing)),
+      pool_(threads, "hash") {}
 
 PasswordHasher::Slot PasswordHasher::reserve() {
   if (taken_.fetch_add(1) >= limit_) {
@@ -32,14 +32,14 @@ PasswordHasher::Slot PasswordHasher::reserve() {
 }
 
 Task<std::string> PasswordHasher::hash(Slot& slot, std::string_view password) {
-  std::string hashed = co_await pool_.run([password] { return hashPassword(password); });
+  std::string hashed = co_await pool_.run([this, password] { return hashing_.hash(password); });
   slot.giveBack();
   co_return hashed;
 }
 
 Task<bool> PasswordHasher::matches(Slot& slot, std::string_view hash, std::string_view password) {
   const bool matched =
-      co_await pool_.run([hash, password] { return passwordMatches(hash, password); });
+      co_await pool_.run([this, hash, password] { return hashing_.matches(hash, password); });
   slot.giveBack();
   co_return matched;
 }

@@ -1,5 +1,7 @@
 #include "account/process_limits.hpp"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -7,7 +9,21 @@
 
 namespace vevuru::account {
 
-unsigned processorCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned processorCount() {
+  // A mask large enough for any machine's processors; the fixed cpu_set_t holds 1024 only.
+  const std::size_t count = std::max(1024u, std::thread::hardware_concurrency());
+  cpu_set_t* mask = CPU_ALLOC(count);
+  const std::size_t size = CPU_ALLOC_SIZE(count);
+  int allowed = 0;
+  if (mask && sched_getaffinity(0, size, mask) == 0) allowed = CPU_COUNT_S(size, mask);
+  if (mask) CPU_FREE(mask);
+  return allowed > 0 ? static_cast<unsigned>(allowed)
+                     : std::max(1u, std::thread::hardware_concurrency());
+}
+
+void nameThread(std::thread& thread, const char* name) {
+  pthread_setname_np(thread.native_handle(), name);
+}
 
 void raiseOpenFileLimit() {
   rlimit limit{};

@@ -4,7 +4,7 @@ namespace vevuru::account {
 
 bool RateLimiter::admit(const std::string& key) {
   std::lock_guard lock(mutex_);
-  const auto now = Clock::now();
+  const Time now = clock_.steady();
   while (!starts_.empty() && now - starts_.front().first >= window_) {
     attempts_.erase(starts_.front().second);
     starts_.pop_front();

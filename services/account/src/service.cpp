@@ -28,13 +28,15 @@ json sessionBody(const Session& session) {
 
 }  // namespace
 
-AccountService::AccountService(const Options& options)
+AccountService::AccountService(const Options& options, const Clock& clock)
     : options_(options),
-      store_(prepareDataFolder(options.dataDir), options.accessTokenLifetime, options.refreshGrace),
       outbox_(options.dataDir / "outbox.txt"),
-      signIns_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow),
-      registrations_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow),
-      resetRequests_(kResetRequestsPerAddress, kResetRequestsPerClient, kLimitWindow),
+      store_(prepareDataFolder(options.dataDir), options.accessTokenLifetime, options.refreshGrace,
+             clock),
+      signIns_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow, clock),
+      registrations_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow, clock),
+      resetRequests_(kResetRequestsPerAddress, kResetRequestsPerClient, kLimitWindow, clock),
+      hasher_(options.limits.hashThreads, options.limits.hashWaitingPerThread),
       unknownUserHash_(hashPassword(randomToken())),
       router_(options.origins,
               [this](std::string_view token) { return store_.userOfAccessToken(token); }),

@@ -4,11 +4,6 @@
 
 namespace vevuru::account {
 
-Millis nowMillis() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 namespace {
 
 // Writes `value` as `width` decimal digits ending at `end`.

@@ -1,10 +1,14 @@
 // The program's command line and its start-up failures.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sqlite3.h>
 
 #include <fstream>
+#include <map>
 
+#include "account/process_limits.hpp"
+#include "patience.hpp"
 #include "service_process.hpp"
 #include "temp_dir.hpp"
 
@@ -49,6 +53,18 @@ TEST(CommandLineTest, AFaultyStartEndsWithAReason) {
        {"--listen", "127.0.0.1:0", "--data", dir, "--refresh-grace", "301"},
        2,
        "--refresh-grace"},
+      {"no I/O threads",
+       {"--listen", "127.0.0.1:0", "--data", dir, "--io-threads", "0"},
+       2,
+       "--io-threads"},
+      {"no hash threads",
+       {"--listen", "127.0.0.1:0", "--data", dir, "--hash-threads", "0"},
+       2,
+       "--hash-threads"},
+      {"waiting places not a number",
+       {"--listen", "127.0.0.1:0", "--data", dir, "--hash-waiting", "-1"},
+       2,
+       "--hash-waiting"},
       {"certificate without key",
        {"--listen", "127.0.0.1:0", "--data", dir, "--tls-cert", "c"},
        2,
@@ -85,6 +101,66 @@ TEST(CommandLineTest, AFaultyStartEndsWithAReason) {
     EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.errorOutput;
     EXPECT_NE(outcome.errorOutput.find(c.reason), std::string::npos) << outcome.errorOutput;
   }
+}
+
+// The threads of a running process by their names.
+std::map<std::string, int> threadsOf(pid_t pid) {
+  std::map<std::string, int> names;
+  for (const auto& task : std::filesystem::directory_iterator(std::filesystem::path("/proc") /
+                                                              std::to_string(pid) / "task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    ++names[name];
+  }
+  return names;
+}
+
+// The threads once `io` of them serve connections: the service starts those after it says it
+// listens, and every other thread before.
+std::map<std::string, int> threadsServing(pid_t pid, int io) {
+  std::map<std::string, int> names;
+  eventually([&] { return (names = threadsOf(pid))["io"] >= io; });
+  return names;
+}
+
+// The program's own thread: the process's name, cut to 15 characters.
+constexpr const char* kMainThread = "vevuru-account-";
+
+TEST(CommandLineTest, TheThreadsFollowTheOptionsAndByDefaultTheProcessorsItMayRunOn) {
+  TempDir data;
+  {
+    ServiceProcess service(data.path(), {"--io-threads", "3", "--hash-threads", "2"});
+    EXPECT_EQ(
+        threadsServing(service.pid(), 3),
+        (std::map<std::string, int>{
+            {"io", 3}, {"hash", 2}, {"commits", 1}, {"log", 1}, {"stopper", 1}, {kMainThread, 1}}));
+  }
+  // Started on one processor of a machine that may have more, as in a container: the defaults
+  // count the processors the process may run on, not the machine's. The service inherits this
+  // thread's affinity.
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  int one = 0;
+  while (!CPU_ISSET(one, &before)) ++one;
+  cpu_set_t pinned;
+  CPU_ZERO(&pinned);
+  CPU_SET(one, &pinned);
+  ASSERT_EQ(sched_setaffinity(0, sizeof pinned, &pinned), 0);
+  EXPECT_EQ(processorCount(), 1u);
+  std::map<std::string, int> threads;
+  try {
+    ServiceProcess service(data.path());
+    threads = threadsServing(service.pid(), 1);
+  } catch (...) {
+    sched_setaffinity(0, sizeof before, &before);
+    throw;
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(
+      threads,
+      (std::map<std::string, int>{
+          {"io", 1}, {"hash", 1}, {"commits", 1}, {"log", 1}, {"stopper", 1}, {kMainThread, 1}}));
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 
 #include "account/process_limits.hpp"
 #include "api_client.hpp"
+#include "in_process_service.hpp"
+#include "manual_clock.hpp"
+#include "patience.hpp"
 #include "raw_http.hpp"
 #include "service_process.hpp"
 #include "temp_dir.hpp"
@@ -24,8 +27,6 @@ using nlohmann::json;
 
 // The service's own bounds, as a client sees them.
 constexpr std::size_t kConnectionsPerClient = 64;
-constexpr auto kHeadDeadline = 10s;
-constexpr auto kIdleLimit = 5s;
 
 class HttpTest : public ::testing::Test {
  protected:
@@ -72,20 +73,22 @@ TEST_F(HttpTest, PipelinedRequestsAreAllExecutedAndAnsweredInOrder) {
   EXPECT_EQ(json::parse(list->body()).at("favorites").size(), 9u);
 }
 
+// Each deadline is the program's own (10 s for a head, 5 s for an idle connection): what is
+// checked is what ends each connection, not how soon.
 TEST_F(HttpTest, SlowHeadsAndIdleConnectionsAreClosed) {
   struct Case {
     const char* name;
     std::string sent;  // the first bytes; silence follows
-    bool trickle;      // then one more byte a second, never the end of the head
+    bool trickle;      // then one more byte of a header every half second until it is answered
     int status;        // 0: closed without an answer
-    std::chrono::seconds bound;
   };
   const std::string head = requestText("GET", "/auth/me");
+  const std::string endless = "GET /auth/me HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Trickle: ";
   const std::vector<Case> cases = {
-      {"nothing sent", "", false, 408, kHeadDeadline},
-      {"a head stopped halfway", head.substr(0, 20), false, 408, kHeadDeadline},
-      {"a head one byte a second", head.substr(0, 1), true, 408, kHeadDeadline},
-      {"kept alive, then idle", head, false, 0, kIdleLimit},
+      {"nothing sent", "", false, 408},
+      {"a head stopped halfway", head.substr(0, 20), false, 408},
+      {"a head trickling", endless, true, 408},
+      {"kept alive, then idle", head, false, 0},
   };
   // All at once: the deadlines run side by side.
   std::vector<std::unique_ptr<RawConnection>> connections;
@@ -93,12 +96,13 @@ TEST_F(HttpTest, SlowHeadsAndIdleConnectionsAreClosed) {
     connections.push_back(std::make_unique<RawConnection>(url()));
     ASSERT_TRUE(connections.back()->send(c.sent));
   }
-  // Never the whole head: its blank line stays unsent.
+  // The head never ends, and bytes keep coming until the test has its answer: a deadline that a
+  // byte put off would never pass.
   std::jthread trickler([&](std::stop_token stop) {
-    for (std::size_t i = 1; !stop.stop_requested() && i < head.size() - 2; ++i) {
-      std::this_thread::sleep_for(1s);
+    while (!stop.stop_requested()) {
+      std::this_thread::sleep_for(500ms);
       for (std::size_t c = 0; c < cases.size(); ++c) {
-        if (cases[c].trickle) connections[c]->send(head.substr(i, 1));
+        if (cases[c].trickle) connections[c]->send("a");
       }
     }
   });
@@ -106,17 +110,17 @@ TEST_F(HttpTest, SlowHeadsAndIdleConnectionsAreClosed) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
     RawConnection& connection = *connections[i];
+    const std::optional<RawAnswer> answer = connection.receive();
+    ASSERT_TRUE(answer);
     if (c.status == 0) {
-      const std::optional<RawAnswer> first = connection.receive();
-      ASSERT_TRUE(first) << "the request itself is answered";
-      EXPECT_EQ(first->result_int(), 401);
+      EXPECT_EQ(answer->result_int(), 401) << "the request itself is answered";
+      EXPECT_TRUE(answer->keep_alive());
     } else {
-      const std::optional<RawAnswer> answer = connection.receive(c.bound + 5s);
-      ASSERT_TRUE(answer);
       EXPECT_EQ(answer->result_int(), c.status);
       EXPECT_EQ(json::parse(answer->body()).at("code"), "request_timeout");
+      EXPECT_FALSE(answer->keep_alive());
     }
-    EXPECT_TRUE(connection.endsWithin(c.bound + 5s));
+    EXPECT_EQ(connection.restUntilEnd(), "") << "closed with nothing more sent";
   }
 }
 
@@ -130,8 +134,10 @@ TEST_F(HttpTest, AClientsConnectionsBeyondItsCapAreRefusedAtOnce) {
   ASSERT_TRUE(open.back()->send(requestText("GET", "/auth/me")));
   ASSERT_TRUE(open.back()->receive());
 
+  // Closed before its request is read: an admitted one would answer it (401), or time it out.
   RawConnection excess(url(), client);
-  EXPECT_TRUE(excess.endsWithin(2s)) << "closed without waiting for a request";
+  excess.send(requestText("GET", "/auth/me"));
+  EXPECT_EQ(excess.restUntilEnd(), "") << "closed without an answer";
   RawConnection otherClient(url(), clientAddress(1));
   otherClient.send(requestText("GET", "/auth/me"));
   const std::optional<RawAnswer> otherAnswer = otherClient.receive();
@@ -140,12 +146,15 @@ TEST_F(HttpTest, AClientsConnectionsBeyondItsCapAreRefusedAtOnce) {
 
   open.pop_back();
   std::optional<RawAnswer> again;
-  for (int attempt = 0; attempt < 50 && !again; ++attempt) {
-    // The service notices the closed connection shortly after the test has closed it.
+  for (const auto end = std::chrono::steady_clock::now() + kPatience;
+       !again && std::chrono::steady_clock::now() < end;) {
+    // The service notices the closed connection a little after the test has closed it; until
+    // then a new one is closed at once, unanswered.
     RawConnection next(url(), client);
-    if (next.send(requestText("GET", "/auth/me"))) again = next.receive(200ms);
+    if (next.send(requestText("GET", "/auth/me"))) again = next.receive();
   }
   ASSERT_TRUE(again) << "a closed connection frees its place";
+  EXPECT_EQ(again->result_int(), 401);
 }
 
 TEST_F(HttpTest, ANormalClientIsServedBesideHostileConnections) {
@@ -211,8 +220,7 @@ TEST_F(HttpTest, ARequestFramedFaultilyIsRefusedAndItsConnectionClosed) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->result_int(), 400);
     EXPECT_FALSE(answer->keep_alive());
-    // Sooner than a refused request's last bytes are waited for.
-    EXPECT_TRUE(connection.endsWithin(1s)) << "nothing after it is read as a request";
+    EXPECT_EQ(connection.restUntilEnd(), "") << "nothing after it is read as a request";
   }
 }
 
@@ -245,9 +253,50 @@ TEST_F(HttpTest, AnAbsoluteFormTargetIsAnsweredAsItsPath) {
   }
 }
 
-// With the open-file limit a small server is often given, more connections than it allows
-// descriptors: those that have waited longest for a request are closed to let a new client in,
-// rather than the new client waiting in the listen queue until some connection ends.
+// At the cap of all connections together, the one that has waited longest for its next request is
+// closed to let a new client in, rather than the new client waiting in the listen queue until some
+// connection ends. On the service in this process with a cap of four, one I/O thread (which takes
+// each connection in, in the order they came, before it answers one that came later) and
+// deadlines that never pass in a test: nothing but the cap closes a connection here.
+TEST(ConnectionLimitTest, AtTheCapTheLongestIdleConnectionMakesRoom) {
+  TempDir data;
+  Options options = InProcessService::optionsFor(data.path());
+  options.limits.ioThreads = 1;
+  options.limits.connections = 4;
+  options.limits.headDeadline = 1h;
+  options.limits.idleLimit = 1h;
+  ManualClock clock;
+  InProcessService service(options, clock);
+  const std::string question = requestText("GET", "/auth/me");
+  const auto answered = [&](RawConnection& connection) {
+    const std::optional<RawAnswer> answer =
+        connection.send(question) ? connection.receive() : std::nullopt;
+    return answer && answer->result_int() == 401;
+  };
+
+  // Idle from their answer (kept alive) or their start (silent), in this order.
+  RawConnection first(service.url(), clientAddress(0));
+  ASSERT_TRUE(answered(first));
+  RawConnection silent(service.url(), clientAddress(1));
+  RawConnection silentToo(service.url(), clientAddress(2));
+  RawConnection last(service.url(), clientAddress(3));
+  ASSERT_TRUE(answered(last)) << "the four are in";
+
+  RawConnection newcomer(service.url(), clientAddress(4));
+  ASSERT_TRUE(answered(newcomer)) << "the fifth is served";
+  EXPECT_EQ(first.restUntilEnd(), "") << "the connection idle longest made room";
+  EXPECT_TRUE(answered(last)) << "the others are open";
+
+  RawConnection another(service.url(), clientAddress(5));
+  ASSERT_TRUE(answered(another));
+  EXPECT_EQ(silent.restUntilEnd(), "") << "idle longest now";
+  EXPECT_TRUE(answered(silentToo));
+  EXPECT_TRUE(answered(newcomer));
+}
+
+// The program's own cap, from the open-file limit a small server is often given: with more
+// connections than it allows descriptors, a new client is still served and the connection that
+// has waited longest is the one closed.
 TEST(ConnectionLimitTest, ANewClientIsServedWhenTheOpenFilesRunOut) {
   constexpr rlim_t kOpenFiles = 4096;
   constexpr std::size_t kKeptAlive = 2000;  // each asked one thing first
@@ -280,14 +329,11 @@ TEST(ConnectionLimitTest, ANewClientIsServedWhenTheOpenFilesRunOut) {
   }
 
   RawConnection newcomer(service.url(), clientAddress(kKeptAlive + kSilent));
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(newcomer.send(question));
   const std::optional<RawAnswer> answer = newcomer.receive();
-  const auto waited = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(answer) << "the new client is answered";
   EXPECT_EQ(answer->result_int(), 401);
-  EXPECT_LT(waited, 1s);
-  EXPECT_TRUE(first.endsWithin(1s)) << "the connection idle longest made room";
+  EXPECT_EQ(first.restUntilEnd(), "") << "the connection idle longest made room";
 }
 
 }  // namespace

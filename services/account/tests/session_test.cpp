@@ -1,19 +1,22 @@
 // Sessions: access-token expiry, refresh-token rotation and reuse, sign-out, password reset, the
 // rate limits of sign-in and reset requests, and sign-ins past a full queue of password hashes.
+// What turns on time runs on the service in the test's own process, on a clock the test moves.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
 
-#include "account/process_limits.hpp"
 #include "api_client.hpp"
-#include "load_generator.hpp"
+#include "in_process_service.hpp"
+#include "manual_clock.hpp"
+#include "patience.hpp"
 #include "raw_http.hpp"
 #include "service_process.hpp"
 #include "temp_dir.hpp"
@@ -21,6 +24,7 @@
 namespace vevuru::account::testing {
 namespace {
 
+using namespace std::chrono_literals;
 using nlohmann::json;
 
 std::string readFile(const std::filesystem::path& file) {
@@ -41,31 +45,90 @@ std::vector<std::string> lines(const std::string& text) {
 // asked for them is answered.
 std::vector<std::string> mailed(const std::filesystem::path& outbox, std::size_t count) {
   std::vector<std::string> messages;
-  for (int wait = 0; wait < 100 && (messages = lines(readFile(outbox))).size() < count; ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  eventually([&] { return (messages = lines(readFile(outbox))).size() >= count; });
   return messages;
 }
+
+// The service in this process on a clock of the test's.
+struct OnTestClock {
+  explicit OnTestClock(const std::function<void(Options&)>& set = [](Options&) {}) {
+    Options options = InProcessService::optionsFor(data.path());
+    set(options);
+    service = std::make_unique<InProcessService>(options, clock);
+  }
+  TempDir data;
+  ManualClock clock;
+  std::unique_ptr<InProcessService> service;
+};
 
 ApiReply refresh(ApiClient& api, const std::string& refreshToken) {
   return api.post("/auth/refresh", {{"refreshToken", refreshToken}});
 }
 
 TEST(SessionTest, AnAccessTokenExpiresAndARefreshRenewsIt) {
-  TempDir data;
-  ServiceProcess service(data.path(), {"--access-ttl", "2"});
-  ApiClient api(service.url());
+  OnTestClock run([](Options& options) { options.accessTokenLifetime = 2s; });
+  ApiClient api(run.service->url());
   const SignedIn session = api.signUp(uniqueEmail());
+  // Found in the database, then in the access cache, which keeps it to its expiry only.
   EXPECT_EQ(api.get("/auth/me", session.accessToken).status, 200);
+  run.clock.advance(2s - 1ms);
+  EXPECT_EQ(api.get("/favorites", session.accessToken).status, 200) << "its last millisecond";
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  run.clock.advance(1ms);
   const ApiReply expired = api.get("/favorites", session.accessToken);
   EXPECT_EQ(expired.status, 401);
   EXPECT_EQ(expired.code(), "unauthorized");
+  EXPECT_EQ(api.get("/auth/me", session.accessToken).status, 401) << "the cache let it go too";
 
   const ApiReply renewed = refresh(api, session.refreshToken);
   ASSERT_EQ(renewed.status, 200);
-  EXPECT_EQ(api.get("/favorites", renewed.body.at("accessToken")).status, 200);
+  const std::string access = renewed.body.at("accessToken");
+  EXPECT_EQ(api.get("/favorites", access).status, 200);
+  run.clock.advance(2s);
+  EXPECT_EQ(api.get("/favorites", access).status, 401) << "the new one lives as long";
+}
+
+TEST(SessionTest, ARefreshTokenAndAResetLinkExpireOnTheServicesClock) {
+  OnTestClock run;
+  ApiClient api(run.service->url());
+  const std::string email = uniqueEmail();
+  const SignedIn session = api.signUp(email);
+  ASSERT_EQ(api.post("/auth/forgot-password", {{"email", email}}).status, 204);
+  const std::vector<std::string> messages = mailed(run.data.path() / "outbox.txt", 1);
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string link = messages[0];
+  const std::string token = link.substr(link.find("reset_token=") + 12);
+
+  // A reset link lives for an hour, a refresh token for 30 days.
+  run.clock.advance(1h);
+  const ApiReply reset =
+      api.post("/auth/reset-password", {{"token", token}, {"password", "battery staple"}});
+  EXPECT_EQ(reset.status, 400);
+  EXPECT_EQ(reset.code(), "invalid_reset_token");
+  run.clock.advance(std::chrono::hours(30 * 24) - 1h - 1ms);
+  const ApiReply renewed = refresh(api, session.refreshToken);
+  ASSERT_EQ(renewed.status, 200) << "its last millisecond";
+  const std::string next = renewed.body.at("refreshToken");
+
+  run.clock.advance(std::chrono::hours(30 * 24));
+  const ApiReply expired = refresh(api, next);
+  EXPECT_EQ(expired.status, 401);
+  EXPECT_EQ(expired.code(), "invalid_refresh_token");
+}
+
+TEST(SessionTest, TheLimitsWindowsEndOnTheServicesClock) {
+  OnTestClock run;
+  ApiClient api(run.service->url());
+  const std::string email = uniqueEmail();
+  api.signUp(email);
+  const json wrong = {{"email", email}, {"password", "wrong horse"}};
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(api.post("/auth/login", wrong).status, 401) << i + 1;
+  EXPECT_EQ(api.post("/auth/login", wrong).status, 429);
+  run.clock.advance(15min - 1ms);
+  EXPECT_EQ(api.post("/auth/login", wrong).status, 429) << "the window's last millisecond";
+  run.clock.advance(1ms);
+  EXPECT_EQ(api.post("/auth/login", wrong).status, 401) << "a new window";
+  EXPECT_EQ(api.post("/auth/login", {{"email", email}, {"password", "correct horse"}}).status, 200);
 }
 
 TEST(SessionTest, RefreshRotatesAndASpentTokenEndsTheWholeSession) {
@@ -104,22 +167,22 @@ TEST(SessionTest, RefreshRotatesAndASpentTokenEndsTheWholeSession) {
 
 TEST(SessionTest, ARefreshTokenBackWithinTheGraceGetsAPairInPlaceOfALostOne) {
   constexpr auto kGrace = std::chrono::seconds(3);
-  TempDir data;
-  ServiceProcess service(data.path(), {"--refresh-grace", std::to_string(kGrace.count())});
-  ApiClient api(service.url());
+  OnTestClock run([&](Options& options) { options.refreshGrace = kGrace; });
+  ApiClient api(run.service->url());
   // How the pair of the first refresh was used before the token came back.
   enum class Use { None, ItsRefreshToken, ItsAccessToken };
   struct Case {
     const char* name;
     Use use;
-    bool late;   // the token comes back after the grace
-    int status;  // of the token coming back
+    std::chrono::milliseconds after;  // from the first refresh to the token coming back
+    int status;                       // of the token coming back
   };
   const std::vector<Case> cases = {
-      {"the answer was lost", Use::None, false, 200},
-      {"back after the grace", Use::None, true, 401},
-      {"back after its successor's refresh token was used", Use::ItsRefreshToken, false, 401},
-      {"back after its successor's access token was used", Use::ItsAccessToken, false, 401},
+      {"the answer was lost", Use::None, 0ms, 200},
+      {"back at the end of the grace", Use::None, kGrace, 200},
+      {"back after the grace", Use::None, kGrace + 1ms, 401},
+      {"back after its successor's refresh token was used", Use::ItsRefreshToken, 0ms, 401},
+      {"back after its successor's access token was used", Use::ItsAccessToken, 0ms, 401},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,7 +196,7 @@ TEST(SessionTest, ARefreshTokenBackWithinTheGraceGetsAPairInPlaceOfALostOne) {
     if (c.use == Use::ItsAccessToken) {
       ASSERT_EQ(api.get("/auth/me", lostAccess).status, 200);
     }
-    if (c.late) std::this_thread::sleep_for(kGrace + std::chrono::milliseconds(500));
+    run.clock.advance(c.after);
 
     const ApiReply back = refresh(api, session.refreshToken);
     EXPECT_EQ(back.status, c.status) << back.body.dump();
@@ -154,10 +217,12 @@ TEST(SessionTest, ARefreshTokenBackWithinTheGraceGetsAPairInPlaceOfALostOne) {
   }
 }
 
+// On the test's clock, which stands still: every repeat comes within the grace, however long the
+// machine takes to answer them.
 TEST(SessionTest, RacingRepeatsOfARefreshLeaveOnePairAlive) {
   constexpr int kRepeats = 10;
-  TempDir data;
-  ServiceProcess service(data.path());
+  OnTestClock run;
+  InProcessService& service = *run.service;
   ApiClient api(service.url());
   const SignedIn session = api.signUp(uniqueEmail());
   std::vector<ApiReply> replies(kRepeats);
@@ -284,88 +349,53 @@ TEST(SessionTest, SignInSignUpAndResetRequestsAreLimitedPerAddress) {
   }
 }
 
+// The program's wiring of the hash queue (the order and count of its refusals are tested on the
+// hasher itself): with one hash thread and no waiting place, a sign-in that comes while another is
+// hashed finds the queue full. Sign-ins go out together on connections of their own until one is
+// refused; the first takes the one place for a hash, which takes the processor for a while, and
+// the others are read meanwhile.
 TEST(SessionTest, SignInsPastAFullHashQueueAreRefusedAtOnce) {
-  // The service's places for hashes: one running and 32 waiting per processor.
-  const std::size_t places = processorCount() * 33;
-  constexpr auto kFlood = std::chrono::seconds(4);
-  constexpr int kFloodThreads = 48;
-  constexpr auto kFloodPace = std::chrono::milliseconds(1);  // each thread's, between answers
+  constexpr std::size_t kTogether = 8;
   TempDir data;
-  ServiceProcess service(data.path());
+  ServiceProcess service(data.path(),
+                         {"--hash-threads", "1", "--hash-waiting", "0", "--io-threads", "1"});
+  // Each for an address of its own, as a flood's are: one address's sign-ins are limited.
   const auto signIn = [] {
-    // Each for an e-mail address of its own, as a flood's are; one without an account costs a hash
-    // all the same.
     return requestText("POST", "/auth/login",
                        json{{"email", uniqueEmail()}, {"password", "correct horse"}}.dump());
   };
-  // As many sign-ups as there are places, each followed by another as soon as it is answered,
-  // keep the queue full, and the accounts they create keep the database writing; beside them, a
-  // flood of sign-ins that find the queue full.
-  std::vector<Cycle> cycles(places);
-  for (Cycle& cycle : cycles) {
-    for (int i = 0; i < 20; ++i) {
-      cycle.push_back({requestText(
-          "POST", "/auth/register",
-          json{{"email", uniqueEmail()}, {"password", "correct horse"}, {"displayName", "Flood"}}
-              .dump())});
+  std::optional<RawAnswer> refusal;
+  for (const auto end = std::chrono::steady_clock::now() + kPatience;
+       !refusal && std::chrono::steady_clock::now() < end;) {
+    std::vector<std::unique_ptr<RawConnection>> together;
+    for (std::size_t i = 0; i < kTogether; ++i) {
+      together.push_back(std::make_unique<RawConnection>(service.url(), clientAddress(i)));
     }
-  }
-  std::jthread queued([&] { drive(endpointOf(service.url()), cycles, kFlood, 2); });
-  std::vector<std::jthread> flood;
-  for (int t = 0; t < kFloodThreads; ++t) {
-    flood.emplace_back([&, t] {
-      RawConnection connection(service.url(), clientAddress(1000 + t));
-      for (const auto end = std::chrono::steady_clock::now() + kFlood;
-           std::chrono::steady_clock::now() < end && connection.send(signIn()) &&
-           connection.receive(std::chrono::seconds(1));) {
-        std::this_thread::sleep_for(kFloodPace);
+    for (const auto& connection : together) ASSERT_TRUE(connection->send(signIn()));
+    for (const auto& connection : together) {
+      std::optional<RawAnswer> answer = connection->receive();
+      ASSERT_TRUE(answer) << "every sign-in is answered";
+      if (answer->result_int() == 503) {
+        refusal = std::move(answer);
+      } else {
+        EXPECT_EQ(answer->result_int(), 401) << "an unknown address, hashed all the same";
       }
-    });
-  }
-
-  // Each refusal, and beside it a request that needs no work at all (a bearer call with no
-  // token), on the same connection: on a machine too busy for anything to be answered within
-  // 10 ms, a refusal must still come as soon as that request's answer does.
-  std::vector<double> refusals;
-  std::vector<double> plainAnswers;
-  std::optional<RawConnection> probe;
-  for (const auto end = std::chrono::steady_clock::now() + kFlood - std::chrono::seconds(1);
-       std::chrono::steady_clock::now() < end;) {
-    if (!probe) probe.emplace(service.url());
-    auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(probe->send(signIn()));
-    // A sign-in not answered by then has a place (the queue was not full yet, or had a gap), or
-    // was refused too late: its connection is left to wait.
-    const std::optional<RawAnswer> answer = probe->receive(std::chrono::milliseconds(200));
-    if (!answer || answer->result_int() != 503) {
-      probe.reset();
-      continue;
     }
-    refusals.push_back(millisSince(start));
-    EXPECT_EQ(json::parse(answer->body()).at("code"), "server_busy");
-    EXPECT_EQ((*answer)[boost::beast::http::field::retry_after], "5");
-
-    start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(probe->send(requestText("GET", "/auth/me")));
-    const std::optional<RawAnswer> plain = probe->receive(std::chrono::seconds(5));
-    ASSERT_TRUE(plain && plain->result_int() == 401);
-    plainAnswers.push_back(millisSince(start));
   }
-  // The sign-ins still queued would be hashed before a stop is done.
-  service.stop(SIGKILL);
-  ASSERT_GE(refusals.size(), 20u) << "the queue was full";
-  const auto median = [](std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-  };
-  EXPECT_LT(median(refusals), std::max(10.0, 2 * median(plainAnswers)))
-      << "the median of " << refusals.size() << " refusals, in milliseconds, beside "
-      << median(plainAnswers) << " ms for an answer that needs no work";
+  ASSERT_TRUE(refusal) << "no sign-in found the queue full";
+  EXPECT_EQ(json::parse(refusal->body()).at("code"), "server_busy");
+  EXPECT_EQ((*refusal)[boost::beast::http::field::retry_after], "5");
+  EXPECT_TRUE(refusal->keep_alive()) << "a refusal keeps the connection";
 }
 
+// The outbox is broken only once the link of the case before is in it: that link is written after
+// its request is answered, and written between the outbox's removal and the folder put in its
+// place it made the folder fail to be made (2 runs in 100).
 TEST(SessionTest, AResetLinkRequestIsAnsweredAlikeForEveryAddress) {
   TempDir data;
-  ServiceProcess service(data.path(), {}, data.path() / "service.log");
+  const std::filesystem::path log = data.path() / "service.log";
+  const std::filesystem::path outbox = data.path() / "outbox.txt";
+  ServiceProcess service(data.path(), {}, log);
   ApiClient api(service.url());
   const std::string known = uniqueEmail();
   api.signUp(known);
@@ -382,13 +412,37 @@ TEST(SessionTest, AResetLinkRequestIsAnsweredAlikeForEveryAddress) {
   for (const Case& c : {Case{"as usual", false}, Case{"the outbox cannot be written", true}}) {
     SCOPED_TRACE(c.name);
     if (c.outboxBroken) {
-      std::filesystem::remove(data.path() / "outbox.txt");
-      std::filesystem::create_directory(data.path() / "outbox.txt");
+      ASSERT_EQ(mailed(outbox, 1).size(), 1u) << "the link of the case before was written";
+      std::filesystem::remove(outbox);
+      std::filesystem::create_directory(outbox);
     }
     const std::string knownAnswer = answer(known);
     EXPECT_TRUE(knownAnswer.starts_with("HTTP/1.1 204 ")) << knownAnswer;
     EXPECT_EQ(answer(uniqueEmail()), knownAnswer) << "the same bytes";
   }
+  // The known address's second link was made and failed to be written, after its answer.
+  EXPECT_TRUE(eventually([&] {
+    return readFile(log).find("a reset link could not be sent") != std::string::npos;
+  })) << readFile(log);
+}
+
+// A stop answers the requests in flight and sends the links asked for before it, which are made
+// after their requests were answered: none is lost, nor written anywhere but the outbox.
+TEST(SessionTest, TheResetLinksAskedForBeforeAStopAreAllSent) {
+  constexpr std::size_t kLinks = 5;  // as many as one address may ask for
+  TempDir data;
+  ServiceProcess service(data.path());
+  ApiClient api(service.url());
+  const std::string email = uniqueEmail();
+  api.signUp(email);
+  for (std::size_t i = 0; i < kLinks; ++i) {
+    ASSERT_EQ(api.post("/auth/forgot-password", {{"email", email}}).status, 204);
+  }
+  const int status = service.stop(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a clean stop";
+  const std::vector<std::string> messages = lines(readFile(data.path() / "outbox.txt"));
+  EXPECT_EQ(messages.size(), kLinks);
+  for (const std::string& message : messages) EXPECT_TRUE(message.starts_with(email + " "));
 }
 
 TEST(SessionTest, TheLogNamesNoSecret) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -22,9 +23,13 @@ class AccessCache {
   std::uint64_t generation() const { return generation_.load(); }
   // The user of the token with this digest while it is kept and unexpired.
   std::optional<std::string> find(const std::string& digest, Millis now);
-  // Keeps what the database answered, unless access was revoked since it was asked.
+  // Keeps what the database answered, unless access was revoked since it was asked. A shard
+  // that holds as many tokens as it keeps drops those expired by `now` first, or else all.
   void keep(const std::string& digest, const std::string& userId, Millis expiresAt,
-            std::uint64_t generation);
+            std::uint64_t generation, Millis now);
+  // Tokens kept per shard, and the shards.
+  static constexpr std::size_t kPerShard = 4096;
+  static constexpr std::size_t kShards = 16;
   // After a commit that revoked access, before any of its changes is answered.
   void revoked() { ++generation_; }
 
@@ -44,7 +49,7 @@ class AccessCache {
   static void renew(Shard& shard, std::uint64_t generation);
 
   std::atomic<std::uint64_t> generation_{0};
-  std::array<Shard, 16> shards_;
+  std::array<Shard, kShards> shards_;
 };
 
 }  // namespace vevuru::account

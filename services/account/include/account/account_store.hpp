@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "account/access_cache.hpp"
+#include "account/clock.hpp"
 #include "account/commit_queue.hpp"
 #include "account/database.hpp"
 #include "account/records.hpp"
@@ -41,8 +42,9 @@ struct ResetGrant {
 
 class AccountStore {
  public:
+  // Every time it writes, and every expiry it checks, is read from `clock`.
   AccountStore(const std::filesystem::path& file, std::chrono::seconds accessTokenLifetime,
-               std::chrono::seconds refreshGrace);
+               std::chrono::seconds refreshGrace, const Clock& clock);
 
   // Runs `change`, a call of the changes below, in the next group of changes; gives its result,
   // or throws what it threw, once the group is on disk.
@@ -118,6 +120,7 @@ class AccountStore {
   bool revoking_ = false;
   std::chrono::milliseconds accessTokenLifetime_;
   std::chrono::milliseconds refreshGrace_;
+  const Clock& clock_;
   CommitQueue commits_;  // last: it makes what is queued before the rest goes
 };
 

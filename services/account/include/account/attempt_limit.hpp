@@ -13,8 +13,9 @@ namespace vevuru::account {
 
 class AttemptLimit {
  public:
-  AttemptLimit(std::size_t perAddress, std::size_t perClient, std::chrono::seconds window)
-      : perAddress_(perAddress, window), perClient_(perClient, window) {}
+  AttemptLimit(std::size_t perAddress, std::size_t perClient, std::chrono::seconds window,
+               const Clock& clock)
+      : perAddress_(perAddress, window, clock), perClient_(perClient, window, clock) {}
 
   // Counts one attempt for the address and, unless that is over its limit, for the client;
   // throws a 429 RequestFailure when either is over.

@@ -27,7 +27,7 @@ class HttpServer {
 
   // Listens; gives the address to reach it at, e.g. "http://127.0.0.1:47821".
   std::string bind();
-  // Serves on one thread per processor until stop() and every connection has ended.
+  // Serves on the limits' I/O threads until stop() and every connection has ended.
   void run();
   // Takes no more connections, closes those that wait for a request and lets each request in
   // flight be answered as its connection's last. Safe to call from any thread.
@@ -51,6 +51,7 @@ class HttpServer {
                     const HttpRequest* request);
 
   const Options& options_;
+  const Limits& limits_;
   const Router& router_;
   AnswerLog log_;
   OpenConnections connections_;

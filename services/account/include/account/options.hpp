@@ -7,7 +7,34 @@
 #include <string>
 #include <vector>
 
+#include "account/process_limits.hpp"
+
 namespace vevuru::account {
+
+// How much of the machine the service takes and the bounds it keeps on its clients. The command
+// line sets the threads and the hash queue; the rest keep their values here (a test in the
+// service's own process sets them to reach a state by construction).
+struct Limits {
+  // Threads that serve every connection, and threads that hash passwords: by default one of each
+  // per processor the process may run on.
+  unsigned ioThreads = processorCount();
+  unsigned hashThreads = processorCount();
+  // Sign-ins that may wait for a hash, per hash thread: enough to ride out a burst of a few
+  // seconds of hashing, short of a queue in which a request would wait longer than its client.
+  // Past the places, running and waiting, a request that costs a hash is refused with 503.
+  unsigned hashWaitingPerThread = 32;
+  // Connections one client address may hold open, and all together (0: as many as the open-file
+  // limit leaves room for).
+  std::size_t connectionsPerClient = 64;
+  std::size_t connections = 0;
+  // A request head must be complete this long after its first byte (or after the connection
+  // opened); a kept-alive connection waits this long for its next request; a refused request may
+  // go on arriving this long before its connection is closed. These run on the event loop's own
+  // timers (the steady clock).
+  std::chrono::milliseconds headDeadline{10'000};
+  std::chrono::milliseconds idleLimit{5'000};
+  std::chrono::milliseconds lingerLimit{2'000};
+};
 
 struct TlsFiles {
   std::filesystem::path certificate;
@@ -24,12 +51,14 @@ struct Options {
   std::chrono::seconds accessTokenLifetime{900};
   // How long after its rotation a refresh token may come back for a pair whose answer was lost.
   std::chrono::seconds refreshGrace{30};
+  Limits limits;
 };
 
 inline constexpr const char* kUsage =
     "usage: vevuru-account-service --listen HOST:PORT --data DIR [--tls-cert FILE --tls-key FILE]\n"
     "                              [--origin ORIGIN]... [--page-url URL] [--access-ttl SECONDS]\n"
-    "                              [--refresh-grace SECONDS]\n";
+    "                              [--refresh-grace SECONDS] [--io-threads N] [--hash-threads N]\n"
+    "                              [--hash-waiting N]\n";
 
 // Throws std::invalid_argument with a one-line reason.
 Options parseOptions(const std::vector<std::string>& arguments);

@@ -9,26 +9,31 @@
 #include <unordered_map>
 #include <utility>
 
+#include "account/clock.hpp"
+
 namespace vevuru::account {
 
 class RateLimiter {
  public:
-  RateLimiter(std::size_t limit, std::chrono::seconds window) : limit_(limit), window_(window) {}
+  // A key's window begins at its first attempt since its last window ended, by `clock`.
+  RateLimiter(std::size_t limit, std::chrono::seconds window, const Clock& clock)
+      : limit_(limit), window_(window), clock_(clock) {}
 
   // Counts one attempt for the key; false when the key is over its limit in this window.
   bool admit(const std::string& key);
 
  private:
-  using Clock = std::chrono::steady_clock;
+  using Time = std::chrono::steady_clock::time_point;
 
   std::size_t limit_;
-  Clock::duration window_;
+  std::chrono::steady_clock::duration window_;
+  const Clock& clock_;
   std::mutex mutex_;
   // The attempts of each key in its window; only windows that have not ended are kept.
   std::unordered_map<std::string, std::size_t> attempts_;
   // The keys in the order their windows began, so that the ended ones are dropped oldest first, a
   // few at each attempt, and an attempt costs the same however many keys there are.
-  std::deque<std::pair<Clock::time_point, std::string>> starts_;
+  std::deque<std::pair<Time, std::string>> starts_;
 };
 
 }  // namespace vevuru::account

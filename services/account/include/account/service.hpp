@@ -5,6 +5,7 @@
 
 #include "account/account_store.hpp"
 #include "account/attempt_limit.hpp"
+#include "account/clock.hpp"
 #include "account/http_server.hpp"
 #include "account/options.hpp"
 #include "account/outbox.hpp"
@@ -16,8 +17,8 @@ namespace vevuru::account {
 class AccountService {
  public:
   // Opens (or creates) the data folder and its database; throws std::runtime_error when that or
-  // TLS setup fails.
-  explicit AccountService(const Options& options);
+  // TLS setup fails. Its rules read `clock`, which outlives the service.
+  explicit AccountService(const Options& options, const Clock& clock = systemClock());
 
   // Binds the listening socket; gives its address, e.g. "http://127.0.0.1:47821".
   std::string bind();
@@ -32,8 +33,9 @@ class AccountService {
   void sendResetLink(const std::string& email);
 
   Options options_;
-  AccountStore store_;
+  // Before the store: the changes that it makes as it closes send the reset links still asked for.
   Outbox outbox_;
+  AccountStore store_;
   AttemptLimit signIns_;
   AttemptLimit registrations_;
   AttemptLimit resetRequests_;

@@ -1,4 +1,5 @@
-// Wall-clock time as the service stores it (milliseconds since 1970) and shows it.
+// Time of day as the service stores it (milliseconds since 1970) and shows it; it is read from
+// the service's Clock (clock.hpp).
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,6 @@
 namespace vevuru::account {
 
 using Millis = std::int64_t;
-
-Millis nowMillis();
 
 // ISO 8601 in UTC with milliseconds and "Z", e.g. "2026-12-16T09:58:24.123Z".
 std::string isoTime(Millis millis);

@@ -2,37 +2,48 @@
 // awaited from a connection's coroutine so that no connection thread waits for it.
 #pragma once
 
+#include <optional>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "account/http.hpp"
 
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 namespace vevuru::account {
 
 class WorkPool {
  public:
-  explicit WorkPool(std::size_t threads) : pool_(threads) {}
+  // `threads` threads, each named `name`.
+  WorkPool(std::size_t threads, const char* name);
+  // Joins, if join() was not called.
+  ~WorkPool();
+  WorkPool(const WorkPool&) = delete;
+  WorkPool& operator=(const WorkPool&) = delete;
 
   // Runs `work` on one of the pool's threads; its result, or what it throws, comes back to the
   // awaiting coroutine on that coroutine's own executor.
   template <HandedOverWork Work>
   Task<std::invoke_result_t<Work>> run(Work work) {
     co_return co_await boost::asio::co_spawn(
-        pool_,
+        io_,
         [work = std::move(work)]() mutable -> Task<std::invoke_result_t<Work>> {
           co_return work();
         },
         boost::asio::use_awaitable);
   }
 
-  // Waits for every piece of work given so far.
-  void join() { pool_.join(); }
+  // Waits for every piece of work given so far, then ends the threads.
+  void join();
 
  private:
-  boost::asio::thread_pool pool_;
+  boost::asio::io_context io_;
+  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> working_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace vevuru::account

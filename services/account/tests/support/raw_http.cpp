@@ -5,6 +5,7 @@
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
@@ -81,8 +82,10 @@ std::optional<RawAnswer> RawConnection::receive(std::chrono::milliseconds wait) 
   return parser.release();
 }
 
-bool RawConnection::endsWithin(std::chrono::milliseconds wait) {
+std::optional<std::string> RawConnection::restUntilEnd(std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
+  std::string rest = boost::beast::buffers_to_string(buffer_.data());
+  buffer_.consume(buffer_.size());
   for (;;) {
     error_code result = asio::error::would_block;
     socket_.async_read_some(buffer_.prepare(4096), [&](error_code ec, std::size_t received) {
@@ -91,9 +94,11 @@ bool RawConnection::endsWithin(std::chrono::milliseconds wait) {
     });
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !runFor(io_, socket_, left)) return false;
-    if (result) return true;
+    if (left.count() <= 0 || !runFor(io_, socket_, left)) return std::nullopt;
+    rest += boost::beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
+    // The end, or a reset: either way the service has closed it.
+    if (result) return rest;
   }
 }
 

@@ -14,6 +14,8 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include "patience.hpp"
+
 namespace vevuru::account::testing {
 
 using RawAnswer = boost::beast::http::response<boost::beast::http::string_body>;
@@ -40,9 +42,10 @@ class RawConnection {
   // Writes the bytes as they are; false when the connection is gone.
   bool send(std::string_view bytes);
   // The next answer; nothing when the connection ended or none came within `wait`.
-  std::optional<RawAnswer> receive(std::chrono::milliseconds wait = std::chrono::seconds(10));
-  // Whether the service ends the connection within `wait`; anything it sends first is dropped.
-  bool endsWithin(std::chrono::milliseconds wait);
+  std::optional<RawAnswer> receive(std::chrono::milliseconds wait = kPatience);
+  // What the service sends until it ends the connection; nothing when it has not ended it within
+  // `wait`.
+  std::optional<std::string> restUntilEnd(std::chrono::milliseconds wait = kPatience);
 
  private:
   boost::asio::io_context io_;

@@ -26,6 +26,7 @@ class ServiceProcess {
 
   // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT".
   const std::string& url() const { return url_; }
+  pid_t pid() const { return pid_; }
 
   // Sends the signal and waits for the process; gives its wait status.
   int stop(int signal);
