@@ -29,7 +29,8 @@ void run() {
   runBuildingContext([&] { return vevuru::config::buildApplicationContext(assets); });
 }
 
-void runBuildingContext(const ContextBuild& build, const ExtraComponents& extraComponents) {
+void runBuildingContext(const ContextBuild& build, const ExtraComponents& extraComponents,
+                        const RuntimeWrap& wrapRuntime) {
   namespace platform = vevuru::platform;
 
   // Every framework default, plus the process component, the Secret Service for the page's
@@ -53,7 +54,9 @@ void runBuildingContext(const ContextBuild& build, const ExtraComponents& extraC
 
   std::unique_ptr<platform::Application> app;
   try {
-    auto runtime = std::make_unique<platform::gtk::GtkRuntime>(context.pageWaits.lastFrame);
+    std::unique_ptr<platform::Runtime> runtime =
+        std::make_unique<platform::gtk::GtkRuntime>(context.pageWaits.lastFrame);
+    if (wrapRuntime) runtime = wrapRuntime(std::move(runtime));
     app = builder.build(std::move(context), std::move(runtime));
   } catch (const std::exception& failure) {
     stop("building the application failed", failure);

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <thread>
 
 #include "hands.hpp"
 #include "platform/updater_testing/test_certificates.hpp"
@@ -116,57 +115,29 @@ class TrainerUpdates {
     return true;
   }
 
-  // The middle row of the download's bar, once the dialog shows it: the first row of the band
-  // with a long run of track and fill that goes on a few rows further down (the notes box above
-  // has a border of the track's colour, one row high).
-  std::optional<Box> waitForBar() const {
-    std::optional<Box> bar;
-    pollUntil(30s, [&] {
-      const auto band = screen_.pixels(window_, kDialogBand.left, kDialogBand.top,
-                                       kDialogBand.width, kDialogBand.height);
-      for (int row = 0; !band.empty() && row + 3 < kDialogBand.height; ++row) {
-        const auto run = barRun(band, row);
-        if (run && barRun(band, row + 3)) {
-          bar = Box{kDialogBand.left + run->first, kDialogBand.top + row + 3,
-                    run->second - run->first, 1};
-          return true;
-        }
-      }
-      return false;
-    });
-    return bar;
+  // What the dialog shows of the download's bar now.
+  enum class Bar { NoWindow, Missing, Short, Full };
+  friend void PrintTo(Bar bar, std::ostream* out) {
+    constexpr const char* kNames[] = {"no window", "no bar", "the bar short of 100 %",
+                                      "the full bar"};
+    *out << kNames[static_cast<int>(bar)];
   }
-
-  // What the bar's row shows now.
-  enum class BarRow { NoWindow, SomethingElse, Short, Full };
-  friend void PrintTo(BarRow row, std::ostream* out) {
-    constexpr const char* kNames[] = {"no window", "something else than the bar",
-                                      "the bar short of 100 %", "the full bar"};
-    *out << kNames[static_cast<int>(row)];
-  }
-  BarRow readBar(const Box& bar) const {
-    const auto row = screen_.pixels(window_, bar.left, bar.top, bar.width, 1);
-    if (row.empty()) return BarRow::NoWindow;
-    const auto fill =
-        std::count_if(row.begin(), row.end(), [](Rgb c) { return near(c, kEmerald500); });
-    const auto track =
-        std::count_if(row.begin(), row.end(), [](Rgb c) { return near(c, kSlate700); });
-    if (fill + track < bar.width - 4) return BarRow::SomethingElse;  // the rounded ends blend in
-    return track == 0 ? BarRow::Full : BarRow::Short;
-  }
-
-  // Reads the bar's row as fast as the display answers until the bar leaves it; what the row
-  // showed last with the bar, and then without it.
-  std::pair<BarRow, BarRow> watchBar(const Box& bar) const {
-    std::pair<BarRow, BarRow> end{BarRow::Short, BarRow::Short};
-    const auto deadline = std::chrono::steady_clock::now() + kBusyMachine;
-    while (std::chrono::steady_clock::now() < deadline) {
-      end.second = readBar(bar);
-      if (end.second != BarRow::Short && end.second != BarRow::Full) break;
-      end.first = end.second;
-      std::this_thread::sleep_for(1ms);
+  // Read from one picture of the band: the bar's middle row is three rows below the first row
+  // with a long stretch of track and fill that goes on there (the notes box above has a border of
+  // the track's colour, one row high); the bar is full when that row shows no track.
+  Bar bar() const {
+    const auto band = screen_.pixels(window_, kDialogBand.left, kDialogBand.top, kDialogBand.width,
+                                     kDialogBand.height);
+    if (band.empty()) return Bar::NoWindow;
+    for (int row = 0; row + 3 < kDialogBand.height; ++row) {
+      const auto middle = barRun(band, row + 3);
+      if (!barRun(band, row) || !middle) continue;
+      const auto first = band.begin() + (row + 3) * kDialogBand.width;
+      const bool track = std::any_of(first + middle->first, first + middle->second,
+                                     [](Rgb c) { return near(c, kSlate700); });
+      return track ? Bar::Short : Bar::Full;
     }
-    return end;
+    return Bar::Missing;
   }
 
   // Whether the dialog shows a failure: its text and the "Retry" button.
@@ -175,16 +146,21 @@ class TrainerUpdates {
   }
 
  private:
-  // The first and last column of the row's longest run of the bar's colours, if it is long.
+  // The first column of the row's longest stretch in the bar's colours and the column after it,
+  // if it is long. A few pixels of neither colour may lie within it: where the fill's round end
+  // meets the track, the two blend.
   static std::optional<std::pair<int, int>> barRun(const std::vector<Rgb>& band, int row) {
-    int best = 0, bestEnd = 0, length = 0;
+    constexpr int kBlend = 4;
+    int best = 0, bestStart = 0, start = 0, last = -kBlend - 2;
     for (int column = 0; column < kDialogBand.width; ++column) {
       const Rgb c = band[static_cast<std::size_t>(row * kDialogBand.width + column)];
-      length = near(c, kSlate700) || near(c, kEmerald500) ? length + 1 : 0;
-      if (length > best) best = length, bestEnd = column;
+      if (!near(c, kSlate700) && !near(c, kEmerald500)) continue;
+      if (column - last > kBlend + 1) start = column;
+      last = column;
+      if (last - start + 1 > best) best = last - start + 1, bestStart = start;
     }
     if (best < kDialogBand.width * 3 / 4) return std::nullopt;
-    return std::pair{bestEnd - best + 1, bestEnd + 1};
+    return std::pair{bestStart, bestStart + best};
   }
 
   // The box around the pixels of a colour within an area of the window, if it shows some.
@@ -244,8 +220,9 @@ class ShellUpdaterTest : public ::testing::Test {
     server_->answer("/download/installer", std::move(download));
   }
 
-  // How the shell ends: gone at once, or stopped where it would end until resumed.
-  enum class End { Exit, Stop };
+  // How the shell ends: gone at once; stopped where it would end until resumed; or so stopped
+  // after ending in place of letting its page hear how the download went.
+  enum class End { Exit, Stop, StopAtDownloadAnswer };
 
   // The shell with the probe page, or with the trainer's page; its session bus is one that is
   // not there, so that the trainer's session restore finds no stored session.
@@ -253,14 +230,16 @@ class ShellUpdaterTest : public ::testing::Test {
                      End end = End::Exit) const {
     const auto file = home_ / "updater.json";
     std::ofstream(file) << settings.dump();
-    return start(shell, {},
-                 {{"HOME", home_.string()},
-                  {"XDG_DATA_HOME", (home_ / "data").string()},
-                  {"TMPDIR", home_.string()},
-                  {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_ / "no-bus").string()},
-                  {"VEVURU_E2E_UPDATER_SETTINGS", file.string()},
-                  {"VEVURU_E2E_STOP_AT_END", end == End::Stop ? "1" : ""}},
-                 log());
+    return start(
+        shell, {},
+        {{"HOME", home_.string()},
+         {"XDG_DATA_HOME", (home_ / "data").string()},
+         {"TMPDIR", home_.string()},
+         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_ / "no-bus").string()},
+         {"VEVURU_E2E_UPDATER_SETTINGS", file.string()},
+         {"VEVURU_E2E_STOP_AT_END", end != End::Exit ? "1" : ""},
+         {"VEVURU_E2E_END_AT_DOWNLOAD_ANSWER", end == End::StopAtDownloadAnswer ? "1" : ""}},
+        log());
   }
   // The shell's standard error, which the installer it starts shares.
   fs::path log() const { return home_ / "shell.log"; }
@@ -272,12 +251,10 @@ class ShellUpdaterTest : public ::testing::Test {
             {"testCertificateAuthority", certificates_.ca.string()}};
   }
 
-  // The trainer with its update dialog downloading the offered update, as a user started it,
-  // and the row of the dialog's bar.
+  // The trainer with its update dialog downloading the offered update, as a user started it.
   struct TrainerDownload {
     Process shell;
     Window window;
-    Box bar;
   };
   std::optional<TrainerDownload> downloadInTrainer(End end = End::Exit) const {
     const Process shell = startShell(settings(), kUpdaterTrainer, end);
@@ -288,12 +265,19 @@ class ShellUpdaterTest : public ::testing::Test {
     };
     const auto window = screen_.waitForWindow(shell.pid);
     if (!window) return failed("no window");
-    const TrainerUpdates updates(screen_, *window);
     Hands hands;
-    if (!updates.startInstall(hands)) return failed("the trainer offered no update to install");
-    const auto bar = updates.waitForBar();
-    if (!bar) return failed("the dialog showed no bar");
-    return TrainerDownload{shell, *window, *bar};
+    if (!TrainerUpdates(screen_, *window).startInstall(hands))
+      return failed("the trainer offered no update to install");
+    return TrainerDownload{shell, *window};
+  }
+
+  // What the bar shows in the last frame of a trainer that stops where it ends, read while it
+  // stands still; nothing when it did not stop. The trainer goes on afterwards.
+  std::optional<TrainerUpdates::Bar> barInLastFrame(const TrainerDownload& download) const {
+    if (!download.shell.waitForStop()) return std::nullopt;
+    const auto bar = TrainerUpdates(screen_, download.window).bar();
+    download.shell.resume();
+    return bar;
   }
 
   static inline platform::updater_testing::TestCertificates certificates_;
@@ -402,38 +386,45 @@ TEST_F(ShellUpdaterTest, TheTrainersLastFrameBeforeTheInstallEndsItShowsTheFullB
     offer(script, {.body = script, .send = c.send});
     const auto download = downloadInTrainer(End::Stop);
     ASSERT_TRUE(download);
-    const bool stopped = download->shell.waitForStop();
-    using BarRow = TrainerUpdates::BarRow;
-    const auto last = stopped ? TrainerUpdates(screen_, download->window).readBar(download->bar)
-                              : BarRow::NoWindow;
-    download->shell.resume();
-    EXPECT_TRUE(stopped) << "the trainer did not end";
-    EXPECT_EQ(last, BarRow::Full) << "the last frame";
+    const auto last = barInLastFrame(*download);
+    EXPECT_TRUE(last) << "the trainer did not end";
+    EXPECT_EQ(last, TrainerUpdates::Bar::Full) << "the last frame";
     EXPECT_EQ(download->shell.waitForExit(), 0);
     EXPECT_TRUE(pollUntil(30s, [&] { return readLog(log()).installerArguments.has_value(); }))
         << "the installer did not run";
   }
 }
 
-// The trainer's dialog in the real window: a refused download's bar reaches 100 % on screen,
-// then the dialog shows the failure.
+// The trainer's dialog in the real window: a refused download's bar is at 100 % when the page
+// hears of the refusal, and the dialog then shows the failure in its place. The first trainer
+// ends where its page would hear of it, its window showing the page as it was then.
 TEST_F(ShellUpdaterTest, TheTrainersDialogShowsTheFullBarBeforeARefusal) {
   const std::string script = installer(2'000'000);
   std::string tampered = script;
   tampered.back() = ' ';
   offer(script, {.body = tampered});
-  const auto download = downloadInTrainer();
-  ASSERT_TRUE(download);
-  const TrainerUpdates updates(screen_, download->window);
-  using BarRow = TrainerUpdates::BarRow;
-  const auto [lastWithBar, after] = updates.watchBar(download->bar);
-  EXPECT_EQ(after, BarRow::SomethingElse) << "the row once the bar left";
-  EXPECT_EQ(lastWithBar, BarRow::Full) << "the last frame with the bar";
-  EXPECT_TRUE(updates.waitForFailure()) << "the dialog did not show the failure";
+  using Bar = TrainerUpdates::Bar;
+  {
+    SCOPED_TRACE("ended where the page would hear of the refusal");
+    const auto download = downloadInTrainer(End::StopAtDownloadAnswer);
+    ASSERT_TRUE(download);
+    const auto last = barInLastFrame(*download);
+    EXPECT_TRUE(last) << "the trainer did not end";
+    EXPECT_EQ(last, Bar::Full) << "the page before it heard of the refusal";
+    EXPECT_TRUE(download->shell.waitForExit()) << "the trainer did not go on to its end";
+  }
+  {
+    SCOPED_TRACE("running on");
+    const auto download = downloadInTrainer();
+    ASSERT_TRUE(download);
+    const TrainerUpdates updates(screen_, download->window);
+    EXPECT_TRUE(updates.waitForFailure()) << "the dialog did not show the failure";
+    EXPECT_EQ(updates.bar(), Bar::Missing) << "with the failure";
 
-  screen_.close(download->window);
-  EXPECT_EQ(download->shell.waitForExit(), 0);
-  EXPECT_FALSE(readLog(log()).installerArguments) << "the installer ran";
+    screen_.close(download->window);
+    EXPECT_EQ(download->shell.waitForExit(), 0);
+    EXPECT_FALSE(readLog(log()).installerArguments) << "the installer ran";
+  }
 }
 
 TEST_F(ShellUpdaterTest, AnUpdateSectionThatCannotBeUsedEndsTheStartWith101) {

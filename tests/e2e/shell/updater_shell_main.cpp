@@ -10,17 +10,23 @@
 // Its waits for the page last as long as only a stall lasts, so that a busy machine never ends
 // one that the product bounds. When VEVURU_E2E_STOP_AT_END is set, the process stops itself
 // (SIGSTOP) once the event loop has ended and before it is gone: the windows still show what the
-// end left on screen, for the test to read, until the test lets it go on (SIGCONT).
+// end left on screen, for the test to read, until the test lets it go on (SIGCONT). When
+// VEVURU_E2E_END_AT_DOWNLOAD_ANSWER is set, the page never hears how its download went: the
+// application ends where the answer would reach the page, so its windows end showing the page as
+// it was just before.
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "chess_vevuru_lib/run.hpp"
 #include "config/shell_configuration.hpp"
 #include "platform/app/embedded_asset_table.hpp"
+#include "platform/app/exit_code.hpp"
 
 namespace {
 
@@ -54,10 +60,50 @@ platform::ApplicationContext probeContext() {
   return context;
 }
 
+// The toolkit's runtime, which ends the application in place of handing a page the answer of
+// its download command: the end has each window paint its page as it is then.
+class EndAtDownloadAnswer final : public platform::Runtime {
+ public:
+  explicit EndAtDownloadAnswer(std::unique_ptr<platform::Runtime> toolkit)
+      : toolkit_(std::move(toolkit)) {}
+
+  int run(platform::LoopEvents events) override { return toolkit_->run(std::move(events)); }
+  bool post(platform::Task task) override { return toolkit_->post(std::move(task)); }
+  void exit(int code) override { toolkit_->exit(code); }
+  std::string_view bridgeTransport() const override { return toolkit_->bridgeTransport(); }
+
+  void openWindow(const platform::WindowSettings& settings, const platform::WindowIcon& icon,
+                  platform::WebViewSetup webView) override {
+    webView.receive = [this,
+                       receive = std::move(webView.receive)](platform::IncomingMessage message) {
+      const auto parsed = nlohmann::json::parse(message.json, nullptr, false);
+      if (parsed.is_object() && parsed.value("cmd", "") == kDownload) {
+        // Never called, and kept until the process is gone, so that the page's call stays open.
+        unanswered_.push_back(std::move(message.reply));
+        message.reply = [this](const platform::Reply&) { toolkit_->exit(platform::kExitSuccess); };
+      }
+      receive(std::move(message));
+    };
+    toolkit_->openWindow(settings, icon, std::move(webView));
+  }
+
+ private:
+  static constexpr const char* kDownload = "plugin:updater|download_and_install";
+  std::unique_ptr<platform::Runtime> toolkit_;
+  std::vector<platform::ReplySink> unanswered_;
+};
+
 }  // namespace
 
 int main() {
   // Registered first, so it runs last: after everything else the end does.
   if (std::getenv("VEVURU_E2E_STOP_AT_END") != nullptr) std::atexit([] { std::raise(SIGSTOP); });
-  vevuru::chess_vevuru_lib::runBuildingContext(&probeContext, {std::make_shared<NoteComponent>()});
+  vevuru::chess_vevuru_lib::RuntimeWrap wrap;
+  if (std::getenv("VEVURU_E2E_END_AT_DOWNLOAD_ANSWER") != nullptr) {
+    wrap = [](std::unique_ptr<platform::Runtime> toolkit) -> std::unique_ptr<platform::Runtime> {
+      return std::make_unique<EndAtDownloadAnswer>(std::move(toolkit));
+    };
+  }
+  vevuru::chess_vevuru_lib::runBuildingContext(&probeContext, {std::make_shared<NoteComponent>()},
+                                               wrap);
 }
