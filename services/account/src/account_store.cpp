@@ -1,5 +1,6 @@
 #include "account/account_store.hpp"
 
+#include <array>
 #include <utility>
 
 #include "account/request_failure.hpp"
@@ -11,9 +12,28 @@ namespace {
 
 constexpr Millis kRefreshTokenLifetime = 30LL * 24 * 60 * 60 * 1000;
 constexpr Millis kResetTokenLifetime = 60LL * 60 * 1000;
-// The user of an unused, unexpired reset token (?1 its digest, ?2 the time now).
+// The user of an unexpired reset token (?1 its digest, ?2 the time now); a used one is removed.
 constexpr std::string_view kLiveResetToken =
-    "SELECT user_id FROM reset_tokens WHERE digest = ?1 AND used_at IS NULL AND expires_at > ?2";
+    "SELECT user_id FROM reset_tokens WHERE digest = ?1 AND expires_at > ?2";
+
+// A change leaves at most two rows that will one day be of no use: a pair of tokens (a session
+// goes with its last refresh token). Removing twice that many keeps ahead of them, and adds to a
+// group only a few rows of work for each change in it, however much is waiting.
+constexpr std::int64_t kRemovedPerChange = 4;
+// What can no longer be used, each kind found by its index (?1 the time now, ?2 how many at
+// most): expired tokens, the refresh tokens of ended sessions (whose access tokens went as they
+// ended) and expired reset links. A spent refresh token is kept until it expires or its session
+// ends: until then, a copy of it offered again ends the session.
+constexpr std::array<std::string_view, 4> kUnusable = {
+    "DELETE FROM access_tokens WHERE rowid IN "
+    "(SELECT rowid FROM access_tokens WHERE expires_at <= ?1 LIMIT ?2)",
+    "DELETE FROM refresh_tokens WHERE rowid IN "
+    "(SELECT rowid FROM refresh_tokens WHERE expires_at <= ?1 LIMIT ?2)",
+    "DELETE FROM refresh_tokens WHERE rowid IN (SELECT r.rowid FROM sessions s "
+    "JOIN refresh_tokens r ON r.session_id = s.id WHERE s.revoked_at <= ?1 LIMIT ?2)",
+    "DELETE FROM reset_tokens WHERE rowid IN "
+    "(SELECT rowid FROM reset_tokens WHERE expires_at <= ?1 LIMIT ?2)",
+};
 
 RequestFailure invalidResetToken() {
   return invalidInput("invalid_reset_token", "This reset link is invalid or has expired.");
@@ -29,17 +49,23 @@ std::vector<std::string> movesFromText(const std::string& text) {
 
 }  // namespace
 
-AccountStore::AccountStore(const std::filesystem::path& file,
-                           std::chrono::seconds accessTokenLifetime,
-                           std::chrono::seconds refreshGrace, const Clock& clock)
+AccountStore::AccountStore(const std::filesystem::path& file, const Options& options,
+                           const Clock& clock)
     : db_(file),
       readers_(file),
-      accessTokenLifetime_(accessTokenLifetime),
-      refreshGrace_(refreshGrace),
+      accessTokenLifetime_(options.accessTokenLifetime),
+      refreshGrace_(options.refreshGrace),
+      lists_(options.limits.lists),
       clock_(clock),
-      commits_(db_, [this] {
-        if (std::exchange(revoking_, false)) access_.revoked();
-      }) {
+      refreshes_(options.limits.refreshesPerAccessLifetime, options.accessTokenLifetime, clock),
+      commits_(db_, {.tidy =
+                         [this](std::size_t changes) {
+                           removeUnusable(static_cast<std::int64_t>(changes) * kRemovedPerChange);
+                         },
+                     .ended =
+                         [this] {
+                           if (std::exchange(revoking_, false)) access_.revoked();
+                         }}) {
   migrate(db_);
 }
 
@@ -63,6 +89,15 @@ Session AccountStore::startSession(const std::string& userId, Millis now) {
       .bind(sessionId, userId, now)
       .run();
   return {readUser(db_, userId), issueTokens(sessionId, now)};
+}
+
+void AccountStore::removeUnusable(std::int64_t most) {
+  const Millis now = clock_.now();
+  for (const std::string_view removal : kUnusable) {
+    if (most <= 0) return;
+    db_.prepare(removal).bind(now, most).run();
+    most -= db_.changes();
+  }
 }
 
 void AccountStore::endSession(const std::string& sessionId, Millis now) {
@@ -144,19 +179,21 @@ std::optional<TokenPair> AccountStore::refresh(std::string_view refreshToken) {
   const bool revoked = row.integer(3) != 0;
   const bool successorUnused = row.integer(4) != 0;
   if (revoked || expired) throw sessionEnded("invalid_refresh_token");
+  if (spentAt && (now - *spentAt > refreshGrace_.count() || !successorUnused)) {
+    // A spent token offered again was copied: end the session for both holders.
+    endSession(sessionId, now);
+    return std::nullopt;
+  }
+  // Counted once a copy is ruled out, so that refreshes past the limit never spare one.
+  if (!refreshes_.admit(sessionId)) {
+    throw RequestFailure(429, "too_many_refreshes",
+                         "This session is refreshed too often. Please try again later.");
+  }
   if (spentAt) {
-    if (now - *spentAt > refreshGrace_.count() || !successorUnused) {
-      // A spent token offered again was copied: end the session for both holders.
-      endSession(sessionId, now);
-      return std::nullopt;
-    }
     // The pair this token was spent for never reached its holder. It dies whole, and offering
     // its refresh token later ends the session like any spent token without a live successor.
     killPair(row.text(5), now);
   }
-  db_.prepare("DELETE FROM access_tokens WHERE session_id = ?1 AND expires_at <= ?2")
-      .bind(sessionId, now)
-      .run();
   TokenPair tokens = issueTokens(sessionId, now);
   spend(digest, tokenDigest(tokens.refreshToken), now);
   return tokens;
@@ -242,9 +279,7 @@ void AccountStore::resetPassword(std::string_view token, const std::string& pass
   db_.prepare("UPDATE users SET password_hash = ?2 WHERE id = ?1").bind(userId, passwordHash).run();
   // Every other link sent to the user dies with this one, and so does every session: whoever
   // knew the old password is signed out.
-  db_.prepare("UPDATE reset_tokens SET used_at = ?2 WHERE user_id = ?1 AND used_at IS NULL")
-      .bind(userId, now)
-      .run();
+  db_.prepare("DELETE FROM reset_tokens WHERE user_id = ?1").bind(userId).run();
   db_.prepare("UPDATE sessions SET revoked_at = ?2 WHERE user_id = ?1 AND revoked_at IS NULL")
       .bind(userId, now)
       .run();
@@ -285,8 +320,18 @@ std::optional<Favorite> AccountStore::findFavorite(const std::string& userId,
   return Favorite{row.text(0), userId, {openingId, row.text(1), row.text(2)}, row.integer(3)};
 }
 
+void AccountStore::refuseWhenFull(std::string_view count, const std::string& userId,
+                                  std::size_t most, const char* sentence) {
+  auto row = db_.prepare(count).bind(userId);
+  if (row.next() && row.integer(0) >= static_cast<std::int64_t>(most)) {
+    throw RequestFailure(409, "list_full", sentence);
+  }
+}
+
 Favorite AccountStore::insertFavorite(const std::string& userId, const OpeningRef& opening,
                                       Millis now) {
+  refuseWhenFull("SELECT COUNT(*) FROM favorites WHERE user_id = ?1", userId, lists_.favorites,
+                 "Your list of favourite openings is full.");
   Favorite favorite{randomId(), userId, opening, now};
   db_.prepare(
          "INSERT INTO favorites (id, user_id, opening_id, opening_name, eco, created_at) "
@@ -341,6 +386,8 @@ FavoriteVariation AccountStore::addFavoriteVariation(const std::string& userId,
         {{row.integer(1), row.text(2), row.text(3)}, variation.variationId, row.text(4)},
         row.integer(5)};
   }
+  refuseWhenFull("SELECT COUNT(*) FROM favorite_variations WHERE user_id = ?1", userId,
+                 lists_.favoriteVariations, "Your list of favourite variations is full.");
   FavoriteVariation favorite{randomId(), userId, variation, now};
   db_.prepare(
          "INSERT INTO favorite_variations (id, user_id, opening_id, variation_id, opening_name, "
@@ -368,6 +415,8 @@ std::vector<CustomOpening> AccountStore::customOpenings(const std::string& userI
 }
 
 CustomOpening AccountStore::addCustomOpening(const std::string& userId, const CustomLine& line) {
+  refuseWhenFull("SELECT COUNT(*) FROM custom_openings WHERE user_id = ?1", userId,
+                 lists_.customOpenings, "Your list of custom openings is full.");
   CustomOpening opening{randomId(), line};
   db_.prepare(
          "INSERT INTO custom_openings (id, user_id, name, description, side, move_sequence_san, "

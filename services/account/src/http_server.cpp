@@ -356,27 +356,28 @@ Task<void> HttpServer::converse(Connection<Stream>& connection) {
       if (served > 0) connection.expectBy(SteadyClock::now() + limits_.headDeadline);
       co_await http::async_read_header(connection.stream, buffer, parser, failing(ec));
     }
-    const bool unframed = !ec && unknownFraming(parser.get());
-    if (!ec && !unframed && parser.get()[http::field::expect] == "100-continue" &&
+    // Refused at its head, before its body is read: the refusal is the connection's last answer.
+    const bool refused = !ec && (unknownFraming(parser.get()) || !wellAddressed(parser.get()));
+    if (!ec && !refused && parser.get()[http::field::expect] == "100-continue" &&
         parser.get().version() == 11) {
       http::response<http::empty_body> goOn{http::status::continue_, 11};
       co_await http::async_write(connection.stream, goOn, failing(ec));
     }
-    if (!ec && !unframed && !parser.is_done()) {
+    if (!ec && !refused && !parser.is_done()) {
       parser.eager(true);
       parseReceived();
     }
-    if (!ec && !unframed && !parser.is_done()) {
+    if (!ec && !refused && !parser.is_done()) {
       connection.expectBy(
           SteadyClock::now() +
           transferDeadline(limits_, parser.content_length().value_or(kMaxBodyBytes)));
       co_await http::async_read(connection.stream, buffer, parser, failing(ec));
     }
     connection.arrived();
-    if (ec || unframed) {
+    if (ec || refused) {
       if (connection.closed()) co_return;
       const std::optional<http::status> status = connection.late() ? http::status::request_timeout
-                                                 : unframed        ? http::status::bad_request
+                                                 : refused         ? http::status::bad_request
                                                                    : refusalFor(ec);
       // A body over the cap is refused as soon as its head declares it: the head is all there.
       const bool headRead = parser.is_header_done() || ec == http::error::body_limit;

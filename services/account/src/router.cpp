@@ -195,7 +195,11 @@ Task<Reply> Router::dispatch(const HttpRequest& request, const std::string& clie
     if (!isJsonContentType(request[http::field::content_type])) {
       throw RequestFailure(415, "unsupported_media_type", "The request body must be JSON.");
     }
-    call.body = nlohmann::json::parse(request.body(), nullptr, false);
+    // The JSON reader takes a NUL for the end of its text, where JSON text holds none (RFC 8259):
+    // a body with one is refused, not read up to it.
+    if (request.body().find('\0') == std::string::npos) {
+      call.body = nlohmann::json::parse(request.body(), nullptr, false);
+    }
     if (!call.body.is_object()) {
       throw invalidInput("invalid_json", "The request body must be a JSON object.");
     }

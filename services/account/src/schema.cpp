@@ -9,7 +9,7 @@ namespace {
 
 // Version N of the layout is reached by running step N - 1 on version N - 1. Steps are never
 // edited once released; a change is a new step.
-constexpr std::array<const char*, 3> kSteps = {
+constexpr std::array<const char*, 4> kSteps = {
     R"sql(
 CREATE TABLE users (
   id TEXT PRIMARY KEY,
@@ -99,6 +99,21 @@ CREATE INDEX favorite_variations_user ON favorite_variations(user_id, seq);
 ALTER TABLE access_tokens ADD COLUMN pair_digest TEXT;
 CREATE INDEX access_tokens_pair ON access_tokens(pair_digest);
 ALTER TABLE refresh_tokens ADD COLUMN used_at INTEGER;
+)sql",
+    // What can no longer be used, found by its expiry or its session's end so that it can be
+    // removed a little at a time; a session goes with its last refresh token; and a reset link is
+    // removed once used, so the links used before go now.
+    R"sql(
+CREATE INDEX access_tokens_expiry ON access_tokens(expires_at);
+CREATE INDEX refresh_tokens_expiry ON refresh_tokens(expires_at);
+CREATE INDEX reset_tokens_expiry ON reset_tokens(expires_at);
+CREATE INDEX sessions_revoked ON sessions(revoked_at) WHERE revoked_at IS NOT NULL;
+CREATE TRIGGER sessions_go_with_their_last_refresh_token AFTER DELETE ON refresh_tokens
+WHEN NOT EXISTS (SELECT 1 FROM refresh_tokens WHERE session_id = OLD.session_id)
+BEGIN
+  DELETE FROM sessions WHERE id = OLD.session_id;
+END;
+DELETE FROM reset_tokens WHERE used_at IS NOT NULL;
 )sql",
 };
 

@@ -31,8 +31,7 @@ json sessionBody(const Session& session) {
 AccountService::AccountService(const Options& options, const Clock& clock)
     : options_(options),
       outbox_(options.dataDir / "outbox.txt"),
-      store_(prepareDataFolder(options.dataDir), options.accessTokenLifetime, options.refreshGrace,
-             clock),
+      store_(prepareDataFolder(options.dataDir), options, clock),
       signIns_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow, clock),
       registrations_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow, clock),
       resetRequests_(kResetRequestsPerAddress, kResetRequestsPerClient, kLimitWindow, clock),

@@ -1,7 +1,7 @@
 // The commit queue's groups and savepoints: the changes waiting at one moment are committed
-// together, a change that fails undoes only itself, and a group that cannot be committed fails
-// every change in it. A group is held open by a change the test blocks, so that the next one
-// gathers by construction.
+// together, a change that fails undoes only itself, a group that cannot be committed fails every
+// change in it, and each group is tidied after its changes. A group is held open by a change the
+// test blocks, so that the next one gathers by construction.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -43,6 +43,16 @@ class CommitQueueTest : public ::testing::Test {
             },
             [this, value](std::exception_ptr error) { finish(value, error); }};
   }
+  // A change that inserts `value` and holds its group open until release_ is set, so that the
+  // changes queued meanwhile gather into the next group; started_ is set once it holds.
+  CommitQueue::Change holding(std::int64_t value) {
+    return {[this, value] {
+              db_.prepare("INSERT INTO items (value) VALUES (?1)").bind(value).run();
+              started_.set_value();
+              release_.get_future().wait();
+            },
+            [this, value](std::exception_ptr error) { finish(value, error); }};
+  }
   void finish(std::int64_t value, std::exception_ptr error) {
     std::lock_guard lock(mutex_);
     outcomes_.push_back({value, groups_.load(), error != nullptr});
@@ -66,26 +76,21 @@ class CommitQueueTest : public ::testing::Test {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Outcome> outcomes_;
+  std::promise<void> started_;
+  std::promise<void> release_;
 };
 
 TEST_F(CommitQueueTest, TheChangesWaitingAtOneMomentAreOneGroupAndAFailureUndoesOnlyItself) {
-  std::promise<void> started;
-  std::promise<void> release;
   {
-    CommitQueue queue(db_, [this] { ++groups_; });
+    CommitQueue queue(db_, {.ended = [this] { ++groups_; }});
     // The first group: one change, held until the rest are queued.
-    queue.queue({[&, this] {
-                   db_.prepare("INSERT INTO items (value) VALUES (?1)").bind(std::int64_t{1}).run();
-                   started.set_value();
-                   release.get_future().wait();
-                 },
-                 [this](std::exception_ptr error) { finish(1, error); }});
-    started.get_future().wait();
+    queue.queue(holding(1));
+    started_.get_future().wait();
     queue.queue(insert(2));
     queue.queue(insert(3, true));
     queue.queue(insert(4));
     queue.queue(insert(5));
-    release.set_value();
+    release_.set_value();
     waitForOutcomes(5);
   }
   ASSERT_EQ(outcomes_.size(), 5u);
@@ -104,7 +109,7 @@ TEST_F(CommitQueueTest, AGroupThatCannotBeCommittedFailsEveryChangeInIt) {
   std::promise<void> started;
   std::promise<void> release;
   {
-    CommitQueue queue(db_, [this] { ++groups_; });
+    CommitQueue queue(db_, {.ended = [this] { ++groups_; }});
     queue.queue({[&] {
                    started.set_value();
                    release.get_future().wait();
@@ -136,6 +141,41 @@ TEST_F(CommitQueueTest, AGroupThatCannotBeCommittedFailsEveryChangeInIt) {
   const std::set<std::int64_t> kept = values(file());
   EXPECT_EQ(kept.count(2) + kept.count(4), 0u) << "nothing of the failed group is on disk";
   EXPECT_EQ(kept.count(5), 1u);
+}
+
+TEST_F(CommitQueueTest, EachGroupIsTidiedAfterItsChangesAndATidyThatFailsUndoesOnlyItself) {
+  struct Tidy {
+    std::size_t changes;  // what the queue said the group held
+    std::int64_t seen;    // the items the tidy found, its group's among them
+  };
+  std::vector<Tidy> tidies;
+  {
+    CommitQueue queue(db_,
+                      {.tidy =
+                           [&, this](std::size_t changes) {
+                             auto row = db_.prepare("SELECT COUNT(*) FROM items");
+                             row.next();
+                             tidies.push_back({changes, row.integer(0)});
+                             const auto value = static_cast<std::int64_t>(100 + tidies.size());
+                             db_.prepare("INSERT INTO items (value) VALUES (?1)").bind(value).run();
+                             if (tidies.size() == 2) throw std::runtime_error("untidy");
+                           },
+                       .ended = [this] { ++groups_; }});
+    queue.queue(holding(1));
+    started_.get_future().wait();
+    queue.queue(insert(2));
+    queue.queue(insert(3));
+    release_.set_value();
+    waitForOutcomes(3);
+  }
+  ASSERT_EQ(tidies.size(), 2u) << "one for each group";
+  EXPECT_EQ(tidies[0].changes, 1u);
+  EXPECT_EQ(tidies[0].seen, 1) << "after the group's change";
+  EXPECT_EQ(tidies[1].changes, 2u);
+  EXPECT_EQ(tidies[1].seen, 4) << "after the group's changes and the first tidy";
+  for (const Outcome& outcome : outcomes_) EXPECT_FALSE(outcome.failed) << outcome.value;
+  EXPECT_EQ(values(file()), (std::set<std::int64_t>{1, 2, 3, 101}))
+      << "the first tidy on disk with its group, the second undone without its group";
 }
 
 }  // namespace

@@ -224,6 +224,66 @@ TEST_F(HttpTest, ARequestFramedFaultilyIsRefusedAndItsConnectionClosed) {
   }
 }
 
+// RFC 8259 allows no NUL in JSON text, and RFC 9112 (section 3.2) a request to one Host only,
+// one that names a host, and a target in origin form, absolute form or, for OPTIONS, "*". Each
+// such request is refused and nothing of it stored; what the RFCs allow is served.
+TEST_F(HttpTest, FramingTheRfcsForbidIsRefusedAndNothingOfItIsStored) {
+  ApiClient api(url());
+  const SignedIn session = api.signUp(uniqueEmail());
+  const std::string host = "Host: 127.0.0.1\r\n";
+  // A favourite of `openingId` added with this target, these Host fields, this HTTP version and
+  // these bytes after its JSON text.
+  const auto favorite = [&](int openingId, std::string_view target, std::string_view hostFields,
+                            std::string_view version = "1.1", std::string_view after = "") {
+    const std::string body =
+        json{{"openingId", openingId}, {"openingName", "Line"}, {"eco", "C20"}}.dump() +
+        std::string(after);
+    return "POST " + std::string(target) + " HTTP/" + std::string(version) + "\r\n" +
+           std::string(hostFields) + "Authorization: Bearer " + session.accessToken +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int status;
+    const char* code;  // of a refusal
+  };
+  const std::vector<Case> cases = {
+      {"a NUL and more after the JSON text",
+       favorite(1, "/favorites", host, "1.1", std::string_view("\0{}", 3)), 400, "invalid_json"},
+      {"no Host", favorite(2, "/favorites", ""), 400, "bad_request"},
+      {"two Host fields", favorite(3, "/favorites", host + host), 400, "bad_request"},
+      {"a Host that names no host", favorite(4, "/favorites", "Host: a b/c\r\n"), 400,
+       "bad_request"},
+      {"a target without its leading slash", favorite(5, "favorites", host), 400, "bad_request"},
+      {"a read without its leading slash", requestText("GET", "favorites", "", session.accessToken),
+       400, "bad_request"},
+      {"HTTP/1.0, which may leave out its Host", favorite(6, "/favorites", "", "1.0"), 201,
+       nullptr},
+      {"a Host with a port", favorite(7, "/favorites", "Host: 127.0.0.1:47821\r\n"), 201, nullptr},
+      {"a Host in brackets", favorite(8, "/favorites", "Host: [::1]\r\n"), 201, nullptr},
+      {"an empty Host", favorite(9, "/favorites", "Host:\r\n"), 201, nullptr},
+      {"the asterisk form", "OPTIONS * HTTP/1.1\r\n" + host + "\r\n", 404, "not_found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection connection(url());
+    ASSERT_TRUE(connection.send(c.bytes));
+    const std::optional<RawAnswer> answer = connection.receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->result_int(), c.status) << answer->body();
+    if (c.code) {
+      const json body = json::parse(answer->body(), nullptr, false);
+      EXPECT_EQ(body.is_object() ? body.value("code", "") : "", c.code);
+    }
+  }
+  const ApiReply list = api.get("/favorites", session.accessToken);
+  std::vector<int> stored;
+  for (const json& entry : list.body.at("favorites")) stored.push_back(entry.at("openingId"));
+  EXPECT_EQ(stored, (std::vector<int>{6, 7, 8, 9}));
+}
+
 TEST_F(HttpTest, AnAbsoluteFormTargetIsAnsweredAsItsPath) {
   ApiClient api(url());
   const SignedIn session = api.signUp(uniqueEmail());

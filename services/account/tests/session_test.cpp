@@ -1,5 +1,6 @@
 // Sessions: access-token expiry, refresh-token rotation and reuse, sign-out, password reset, the
-// rate limits of sign-in and reset requests, and sign-ins past a full queue of password hashes.
+// rate limits of sign-in, reset requests and refreshes, and sign-ins past a full queue of password
+// hashes.
 // What turns on time runs on the service in the test's own process, on a clock the test moves.
 #include <gtest/gtest.h>
 
@@ -7,15 +8,14 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "api_client.hpp"
 #include "in_process_service.hpp"
-#include "manual_clock.hpp"
+#include "on_test_clock.hpp"
+#include "outbox.hpp"
 #include "patience.hpp"
 #include "raw_http.hpp"
 #include "service_process.hpp"
@@ -26,44 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
-
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> list;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) list.push_back(line);
-  return list;
-}
-
-// The outbox's lines once it holds `count` of them: links are written after the request that
-// asked for them is answered.
-std::vector<std::string> mailed(const std::filesystem::path& outbox, std::size_t count) {
-  std::vector<std::string> messages;
-  eventually([&] { return (messages = lines(readFile(outbox))).size() >= count; });
-  return messages;
-}
-
-// The service in this process on a clock of the test's.
-struct OnTestClock {
-  explicit OnTestClock(const std::function<void(Options&)>& set = [](Options&) {}) {
-    Options options = InProcessService::optionsFor(data.path());
-    set(options);
-    service = std::make_unique<InProcessService>(options, clock);
-  }
-  TempDir data;
-  ManualClock clock;
-  std::unique_ptr<InProcessService> service;
-};
-
-ApiReply refresh(ApiClient& api, const std::string& refreshToken) {
-  return api.post("/auth/refresh", {{"refreshToken", refreshToken}});
-}
 
 TEST(SessionTest, AnAccessTokenExpiresAndARefreshRenewsIt) {
   OnTestClock run([](Options& options) { options.accessTokenLifetime = 2s; });
@@ -80,7 +42,7 @@ TEST(SessionTest, AnAccessTokenExpiresAndARefreshRenewsIt) {
   EXPECT_EQ(expired.code(), "unauthorized");
   EXPECT_EQ(api.get("/auth/me", session.accessToken).status, 401) << "the cache let it go too";
 
-  const ApiReply renewed = refresh(api, session.refreshToken);
+  const ApiReply renewed = api.refresh(session.refreshToken);
   ASSERT_EQ(renewed.status, 200);
   const std::string access = renewed.body.at("accessToken");
   EXPECT_EQ(api.get("/favorites", access).status, 200);
@@ -96,8 +58,7 @@ TEST(SessionTest, ARefreshTokenAndAResetLinkExpireOnTheServicesClock) {
   ASSERT_EQ(api.post("/auth/forgot-password", {{"email", email}}).status, 204);
   const std::vector<std::string> messages = mailed(run.data.path() / "outbox.txt", 1);
   ASSERT_EQ(messages.size(), 1u);
-  const std::string link = messages[0];
-  const std::string token = link.substr(link.find("reset_token=") + 12);
+  const std::string token = resetTokenOf(messages[0]);
 
   // A reset link lives for an hour, a refresh token for 30 days.
   run.clock.advance(1h);
@@ -106,12 +67,12 @@ TEST(SessionTest, ARefreshTokenAndAResetLinkExpireOnTheServicesClock) {
   EXPECT_EQ(reset.status, 400);
   EXPECT_EQ(reset.code(), "invalid_reset_token");
   run.clock.advance(std::chrono::hours(30 * 24) - 1h - 1ms);
-  const ApiReply renewed = refresh(api, session.refreshToken);
+  const ApiReply renewed = api.refresh(session.refreshToken);
   ASSERT_EQ(renewed.status, 200) << "its last millisecond";
   const std::string next = renewed.body.at("refreshToken");
 
   run.clock.advance(std::chrono::hours(30 * 24));
-  const ApiReply expired = refresh(api, next);
+  const ApiReply expired = api.refresh(next);
   EXPECT_EQ(expired.status, 401);
   EXPECT_EQ(expired.code(), "invalid_refresh_token");
 }
@@ -139,7 +100,7 @@ TEST(SessionTest, RefreshRotatesAndASpentTokenEndsTheWholeSession) {
   const SignedIn first = api.signUp(email);
   const SignedIn second = api.signIn(email);
 
-  const ApiReply rotated = refresh(api, first.refreshToken);
+  const ApiReply rotated = api.refresh(first.refreshToken);
   ASSERT_EQ(rotated.status, 200);
   const std::string newAccess = rotated.body.at("accessToken");
   const std::string newRefresh = rotated.body.at("refreshToken");
@@ -147,7 +108,7 @@ TEST(SessionTest, RefreshRotatesAndASpentTokenEndsTheWholeSession) {
   EXPECT_NE(newAccess, first.accessToken);
   EXPECT_EQ(api.get("/auth/me", newAccess).status, 200);
 
-  const ApiReply reused = refresh(api, first.refreshToken);
+  const ApiReply reused = api.refresh(first.refreshToken);
   EXPECT_EQ(reused.status, 401);
   EXPECT_EQ(reused.code(), "refresh_token_reused");
   struct Case {
@@ -156,11 +117,11 @@ TEST(SessionTest, RefreshRotatesAndASpentTokenEndsTheWholeSession) {
     ApiReply reply;
   };
   const std::vector<Case> cases = {
-      {"the newest refresh token", 401, refresh(api, newRefresh)},
+      {"the newest refresh token", 401, api.refresh(newRefresh)},
       {"the newest access token", 401, api.get("/auth/me", newAccess)},
       {"the first access token", 401, api.get("/auth/me", first.accessToken)},
       {"another session's access token", 200, api.get("/auth/me", second.accessToken)},
-      {"another session's refresh token", 200, refresh(api, second.refreshToken)},
+      {"another session's refresh token", 200, api.refresh(second.refreshToken)},
   };
   for (const Case& c : cases) EXPECT_EQ(c.reply.status, c.status) << c.name;
 }
@@ -187,31 +148,31 @@ TEST(SessionTest, ARefreshTokenBackWithinTheGraceGetsAPairInPlaceOfALostOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const SignedIn session = api.signUp(uniqueEmail());
-    const ApiReply first = refresh(api, session.refreshToken);
+    const ApiReply first = api.refresh(session.refreshToken);
     ASSERT_EQ(first.status, 200);
     const std::string lostAccess = first.body.at("accessToken");
     const std::string lostRefresh = first.body.at("refreshToken");
     std::string newest = lostRefresh;
-    if (c.use == Use::ItsRefreshToken) newest = refresh(api, lostRefresh).body.at("refreshToken");
+    if (c.use == Use::ItsRefreshToken) newest = api.refresh(lostRefresh).body.at("refreshToken");
     if (c.use == Use::ItsAccessToken) {
       ASSERT_EQ(api.get("/auth/me", lostAccess).status, 200);
     }
     run.clock.advance(c.after);
 
-    const ApiReply back = refresh(api, session.refreshToken);
+    const ApiReply back = api.refresh(session.refreshToken);
     EXPECT_EQ(back.status, c.status) << back.body.dump();
     if (back.status == 200) {
       EXPECT_EQ(api.get("/auth/me", lostAccess).status, 401) << "the lost pair dies whole";
       const std::string access = back.body.at("accessToken");
       EXPECT_EQ(api.get("/auth/me", access).status, 200);
-      const ApiReply renewed = refresh(api, back.body.at("refreshToken"));
+      const ApiReply renewed = api.refresh(back.body.at("refreshToken"));
       ASSERT_EQ(renewed.status, 200) << "the session goes on";
       // Whoever offers the pair that was replaced holds a copy: the session ends.
-      EXPECT_EQ(refresh(api, lostRefresh).code(), "refresh_token_reused");
-      EXPECT_EQ(refresh(api, renewed.body.at("refreshToken")).status, 401);
+      EXPECT_EQ(api.refresh(lostRefresh).code(), "refresh_token_reused");
+      EXPECT_EQ(api.refresh(renewed.body.at("refreshToken")).status, 401);
     } else {
       EXPECT_EQ(back.code(), "refresh_token_reused");
-      EXPECT_EQ(refresh(api, newest).status, 401) << "the whole session ended";
+      EXPECT_EQ(api.refresh(newest).status, 401) << "the whole session ended";
       EXPECT_EQ(api.get("/auth/me", lostAccess).status, 401);
     }
   }
@@ -231,7 +192,7 @@ TEST(SessionTest, RacingRepeatsOfARefreshLeaveOnePairAlive) {
     for (ApiReply& reply : replies) {
       racers.emplace_back([&] {
         ApiClient own(service.url());
-        reply = refresh(own, session.refreshToken);
+        reply = own.refresh(session.refreshToken);
       });
     }
   }
@@ -241,6 +202,44 @@ TEST(SessionTest, RacingRepeatsOfARefreshLeaveOnePairAlive) {
     alive += api.get("/auth/me", reply.body.at("accessToken")).status == 200 ? 1 : 0;
   }
   EXPECT_EQ(alive, 1);
+}
+
+// A session past its refreshes for an access token's lifetime is refused, and only it; a copy of
+// a spent token is still caught, and the refused token is good once the window has passed.
+TEST(SessionTest, ASessionRefreshesAtMostItsLimitInAnAccessTokensLifetime) {
+  constexpr std::size_t kRefreshes = 3;
+  constexpr auto kLifetime = 1min;
+  OnTestClock run([&](Options& options) {
+    options.accessTokenLifetime = kLifetime;
+    options.limits.refreshesPerAccessLifetime = kRefreshes;
+  });
+  ApiClient api(run.service->url());
+  // Each refreshed up to its limit, its tokens in the order they were issued.
+  const auto refreshedToItsLimit = [&] {
+    std::vector<std::string> tokens = {api.signUp(uniqueEmail()).refreshToken};
+    for (std::size_t i = 0; i < kRefreshes; ++i) {
+      const ApiReply renewed = api.refresh(tokens.back());
+      EXPECT_EQ(renewed.status, 200) << "refresh " << i + 1;
+      tokens.push_back(renewed.body.value("refreshToken", ""));
+    }
+    return tokens;
+  };
+  const std::vector<std::string> limited = refreshedToItsLimit();
+  const ApiReply refused = api.refresh(limited.back());
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.code(), "too_many_refreshes");
+  EXPECT_EQ(api.refresh(api.signUp(uniqueEmail()).refreshToken).status, 200)
+      << "another session is not limited";
+
+  const std::vector<std::string> copied = refreshedToItsLimit();
+  EXPECT_EQ(api.refresh(copied.front()).code(), "refresh_token_reused")
+      << "a spent token offered past the limit still ends its session";
+  EXPECT_EQ(api.refresh(copied.back()).status, 401);
+
+  run.clock.advance(kLifetime - 1ms);
+  EXPECT_EQ(api.refresh(limited.back()).status, 429) << "the window's last millisecond";
+  run.clock.advance(1ms);
+  EXPECT_EQ(api.refresh(limited.back()).status, 200) << "a new window, the token unspent";
 }
 
 TEST(SessionTest, SignOutEndsOnlyItsOwnSession) {
@@ -256,9 +255,9 @@ TEST(SessionTest, SignOutEndsOnlyItsOwnSession) {
 
   EXPECT_EQ(api.post("/auth/logout", {{"refreshToken", leaving.refreshToken}}).status, 204);
   EXPECT_EQ(api.get("/auth/me", leaving.accessToken).status, 401);
-  EXPECT_EQ(refresh(api, leaving.refreshToken).status, 401);
+  EXPECT_EQ(api.refresh(leaving.refreshToken).status, 401);
   EXPECT_EQ(api.get("/auth/me", staying.accessToken).status, 200);
-  EXPECT_EQ(refresh(api, staying.refreshToken).status, 200);
+  EXPECT_EQ(api.refresh(staying.refreshToken).status, 200);
 }
 
 TEST(SessionTest, APasswordIsResetOnceThroughTheLinkInTheOutbox) {
@@ -297,7 +296,7 @@ TEST(SessionTest, APasswordIsResetOnceThroughTheLinkInTheOutbox) {
        api.post("/auth/reset-password", {{"token", older}, {"password", "x y z w v"}}), 400},
       {"the old password",
        api.post("/auth/login", {{"email", email}, {"password", "correct horse"}}), 401},
-      {"a session from before", refresh(api, before.refreshToken), 401},
+      {"a session from before", api.refresh(before.refreshToken), 401},
       {"an access token from before", api.get("/auth/me", before.accessToken), 401},
       {"the new password",
        api.post("/auth/login", {{"email", email}, {"password", "battery staple"}}), 200},
@@ -454,10 +453,9 @@ TEST(SessionTest, TheLogNamesNoSecret) {
     ApiClient api(service.url());
     const std::string email = uniqueEmail();
     const SignedIn session = api.signUp(email);
-    const ApiReply rotated = refresh(api, session.refreshToken);
+    const ApiReply rotated = api.refresh(session.refreshToken);
     api.post("/auth/forgot-password", {{"email", email}});
-    const std::string link = mailed(data.path() / "outbox.txt", 1).at(0);
-    const std::string token = link.substr(link.find("reset_token=") + 12, 43);
+    const std::string token = resetTokenOf(mailed(data.path() / "outbox.txt", 1).at(0));
     api.post("/auth/reset-password", {{"token", token}, {"password", "battery staple"}});
     api.get("/auth/me?token=" + session.accessToken, "");
     secrets.insert(secrets.end(),

@@ -1,6 +1,7 @@
 // Users, sessions and their saved openings in one SQLite file. Thread-safe: reads run on
 // connections of their own, beside the changes, which are made one at a time on one connection
-// through commit(): a change that gave its result is on disk.
+// through commit(): a change that gave its result is on disk. Each group of changes also removes
+// some of what can no longer be used, a few rows for each change in it.
 #pragma once
 
 #include <chrono>
@@ -14,6 +15,8 @@
 #include "account/clock.hpp"
 #include "account/commit_queue.hpp"
 #include "account/database.hpp"
+#include "account/options.hpp"
+#include "account/rate_limiter.hpp"
 #include "account/records.hpp"
 #include "account/validation.hpp"
 
@@ -42,9 +45,9 @@ struct ResetGrant {
 
 class AccountStore {
  public:
-  // Every time it writes, and every expiry it checks, is read from `clock`.
-  AccountStore(const std::filesystem::path& file, std::chrono::seconds accessTokenLifetime,
-               std::chrono::seconds refreshGrace, const Clock& clock);
+  // Takes the token lifetimes, the refresh grace and the limits of sessions and lists from
+  // `options`. Every time it writes, and every expiry it checks, is read from `clock`.
+  AccountStore(const std::filesystem::path& file, const Options& options, const Clock& clock);
 
   // Runs `change`, a call of the changes below, in the next group of changes; gives its result,
   // or throws what it threw, once the group is on disk.
@@ -73,7 +76,8 @@ class AccountStore {
   // Spends the refresh token for a new pair. A token spent before ends its whole session and
   // gives nothing, unless it comes back within the grace after its rotation while neither token
   // of the pair it was spent for has been used: the answer that carried that pair was lost, the
-  // pair dies and a new one takes its place.
+  // pair dies and a new one takes its place. Fails with 429 "too_many_refreshes" when the
+  // session is past its refreshes in this access-token lifetime.
   std::optional<TokenPair> refresh(std::string_view refreshToken);
   // Ends the session of the token; an unknown token changes nothing.
   void closeSession(std::string_view refreshToken);
@@ -82,6 +86,7 @@ class AccountStore {
   std::optional<ResetGrant> createResetToken(std::string_view email);
   // Sets the password, spends the token and ends every session of the user.
   void resetPassword(std::string_view token, const std::string& passwordHash);
+  // An add fails with 409 "list_full" when its list holds as many entries as it may.
   // Adding an opening that is already a favourite gives the existing entry.
   Favorite addFavorite(const std::string& userId, const OpeningRef& opening);
   void removeFavorite(const std::string& userId, std::int64_t openingId);
@@ -103,6 +108,12 @@ class AccountStore {
   Session startSession(const std::string& userId, Millis now);
   // Revokes the session and drops its access tokens.
   void endSession(const std::string& sessionId, Millis now);
+  // Removes up to `most` rows of what can no longer be used.
+  void removeUnusable(std::int64_t most);
+  // Fails with 409 "list_full" and `sentence` when the list that `count` counts of the user (?1)
+  // holds `most` entries or more.
+  void refuseWhenFull(std::string_view count, const std::string& userId, std::size_t most,
+                      const char* sentence);
   static User readUser(Database& db, const std::string& userId);
   std::optional<Favorite> findFavorite(const std::string& userId, std::int64_t openingId);
   Favorite insertFavorite(const std::string& userId, const OpeningRef& opening, Millis now);
@@ -120,7 +131,10 @@ class AccountStore {
   bool revoking_ = false;
   std::chrono::milliseconds accessTokenLifetime_;
   std::chrono::milliseconds refreshGrace_;
+  ListLimits lists_;
   const Clock& clock_;
+  // The refreshes of each session, by its id.
+  RateLimiter refreshes_;
   CommitQueue commits_;  // last: it makes what is queued before the rest goes
 };
 

@@ -35,11 +35,18 @@ class CommitQueue {
     std::function<void(std::exception_ptr)> finish;
   };
 
-  // Makes the changes on `db`, which nothing else may use while the queue lives. `ended` is called
-  // on the queue's thread once each group's transaction has ended, before any of its changes is
-  // answered.
-  explicit CommitQueue(
-      Database& db, std::function<void()> ended = [] {});
+  // What the queue's thread does beside the changes of each group.
+  struct Hooks {
+    // Work that shares the group's sync: run in its transaction after its changes, in a savepoint
+    // of its own, and given how many changes the group holds, so that it can do as much more.
+    // What it throws undoes only it, and is logged.
+    std::function<void(std::size_t changes)> tidy = [](std::size_t) {};
+    // Called once the group's transaction has ended, before any of its changes is answered.
+    std::function<void()> ended = [] {};
+  };
+
+  // Makes the changes on `db`, which nothing else may use while the queue lives.
+  CommitQueue(Database& db, Hooks hooks);
   // Makes every change given so far, then ends the thread.
   ~CommitQueue();
   CommitQueue(const CommitQueue&) = delete;
@@ -56,9 +63,11 @@ class CommitQueue {
  private:
   void work();
   void commit(std::vector<Change>& group);
+  // Runs `work` in a savepoint of its own; gives what it threw, which undid only it.
+  std::exception_ptr undoable(const std::function<void()>& work);
 
   Database& db_;
-  std::function<void()> ended_;
+  Hooks hooks_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Change> waiting_;

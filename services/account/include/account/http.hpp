@@ -33,4 +33,10 @@ concept HandedOverWork = std::is_invocable_v<Work&> && std::is_trivially_copyabl
 // secrets might). A target in absolute form, "http://host/path", gives its path as well.
 std::string_view pathOf(std::string_view target);
 
+// Whether the head names its target and its host as RFC 9112 (section 3.2) requires of a request
+// to an origin server: a target in origin form ("/path"), in absolute form with the http or https
+// scheme, or "*" for OPTIONS; and one Host field whose value is a host, with a port or none. An
+// HTTP/1.0 request may leave the field out.
+bool wellAddressed(const http::request_header<>& head);
+
 }  // namespace vevuru::account

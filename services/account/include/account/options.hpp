@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +11,14 @@
 #include "account/process_limits.hpp"
 
 namespace vevuru::account {
+
+// How many entries one account's lists may hold: far more than a user keeps (the book has 3,709
+// lines, and a custom opening may be some 24 KB), so that no account's lists grow without bound.
+struct ListLimits {
+  std::size_t favorites = 10'000;
+  std::size_t favoriteVariations = 10'000;
+  std::size_t customOpenings = 500;
+};
 
 // How much of the machine the service takes and the bounds it keeps on its clients. The command
 // line sets the threads and the hash queue; the rest keep their values here (a test in the
@@ -34,6 +43,11 @@ struct Limits {
   std::chrono::milliseconds headDeadline{10'000};
   std::chrono::milliseconds idleLimit{5'000};
   std::chrono::milliseconds lingerLimit{2'000};
+  // Refreshes one session may make in an access token's lifetime, where the page makes one (and
+  // one more for an answer lost on its way): past them a refresh is refused with 429, and the
+  // session goes on.
+  std::size_t refreshesPerAccessLifetime = 30;
+  ListLimits lists;
 };
 
 struct TlsFiles {

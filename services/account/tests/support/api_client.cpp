@@ -69,6 +69,10 @@ ApiReply ApiClient::remove(const std::string& path, const std::string& token) {
   return send("DELETE", path, token);
 }
 
+ApiReply ApiClient::refresh(const std::string& refreshToken) {
+  return post("/auth/refresh", {{"refreshToken", refreshToken}});
+}
+
 SignedIn ApiClient::signUp(const std::string& email, const std::string& password) {
   return signedIn(
       post("/auth/register", {{"email", email}, {"password", password}, {"displayName", "Tester"}}),

@@ -38,6 +38,8 @@ class ApiClient {
   ApiReply post(const std::string& path, const nlohmann::json& body, const std::string& token = "");
   ApiReply patch(const std::string& path, const nlohmann::json& body, const std::string& token);
   ApiReply remove(const std::string& path, const std::string& token);
+  // Exchanges the refresh token for a new pair.
+  ApiReply refresh(const std::string& refreshToken);
 
   // Registers a new account (failing the test unless that works) and gives its session.
   SignedIn signUp(const std::string& email, const std::string& password = "correct horse");
