@@ -1,17 +1,22 @@
-// The real service under load over loopback, in five runs, printed as figures:
+// The real service under load over loopback, in six runs, printed as figures:
 //  1. one kept-alive connection: how long its first and its later requests take, and ten
 //     requests pipelined;
 //  2. GET /favorites from 50 kept-alive clients, beside a bare server of the same library that
 //     answers the same bytes, in alternating rounds;
 //  3. 200 kept-alive clients, each from an address of its own, reading alone and, in the
 //     alternating rounds, every other request a write, by the same load generator as run 2;
-//  4. 200 kept-alive clients, each from an address of its own, mixing sign-ins (enough to keep
-//     every hash slot busy), reads and writes;
-//  5. a normal client beside 1,000 connections that trickle their heads and 2,000 kept-alive
+//  4. the 50 readers of run 2 alone and, in the alternating rounds, beside a burst of 100, of 400
+//     and of one more than the hash queue has places for sign-ins sent at once, each from an
+//     address of its own: the reads' p99 against alone, and how many sign-ins were taken;
+//  5. 200 kept-alive clients, each from an address of its own, mixing sign-ins (enough to keep
+//     every hash slot busy), reads and writes; a sign-in refused for a full queue waits as its
+//     Retry-After says, as a client should;
+//  6. a normal client beside 1,000 connections that trickle their heads and 2,000 kept-alive
 //     ones that wait.
 //
 //   account_service_bench [MIXED_SECONDS]   (default 60)
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <latch>
@@ -23,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/options.hpp"
 #include "account/process_limits.hpp"
 #include "load.hpp"
 #include "raw_http.hpp"
@@ -211,6 +217,84 @@ void readsBesideWrites(const std::string& url) {
               percentile(besideWrites.p99, 0.5) / percentile(alone.p99, 0.5), failures);
 }
 
+// Reads from kBurstReaders kept-alive clients, alone and beside bursts of sign-ins sent at once on
+// connections of their own, each for an account of its own from an address of its own.
+constexpr std::size_t kBurstReaders = 50;
+constexpr std::size_t kFirstBurstClient = 1000;  // past every other run's client addresses
+
+void readsBesideSignInBursts(const std::string& url, std::size_t hashPlaces) {
+  const std::vector<std::size_t> bursts = {100, 400, hashPlaces + 100};
+  const std::size_t accounts = *std::max_element(bursts.begin(), bursts.end());
+  const auto accountOf = [](std::size_t n) { return "burst" + std::to_string(n) + "@example.org"; };
+  // Made in groups that the hash queue takes whole on any machine.
+  constexpr std::size_t kSignUpsAtOnce = 50;
+  for (std::size_t first = 0; first < accounts; first += kSignUpsAtOnce) {
+    std::vector<std::string> signUps;
+    for (std::size_t n = first; n < std::min(accounts, first + kSignUpsAtOnce); ++n) {
+      const json account = {{"email", accountOf(n)}, {"password", kPassword}, {"displayName", "B"}};
+      signUps.push_back(requestText("POST", "/auth/register", account.dump()));
+    }
+    sendAtOnce(endpointOf(url), signUps, kFirstBurstClient + first, kClientThreads);
+  }
+  const std::string token = signedUp(url, "burst-reader@example.org").accessToken;
+  const std::vector<Cycle> readers(kBurstReaders,
+                                   Cycle{{requestText("GET", "/favorites", "", token)}});
+
+  std::printf(
+      "reads from %zu kept-alive clients, alone and beside sign-ins sent at once, each for an "
+      "account and from an address of its own (the hash queue has %zu places), median of %d "
+      "rounds:\n",
+      kBurstReaders, hashPlaces, kRounds);
+  for (const std::size_t burst : bursts) {
+    std::vector<std::string> signIns;
+    for (std::size_t n = 0; n < burst; ++n) {
+      signIns.push_back(requestText("POST", "/auth/login",
+                                    json{{"email", accountOf(n)}, {"password", kPassword}}.dump()));
+    }
+    RoundFigures alone;
+    RoundFigures beside;
+    std::vector<double> taken;
+    std::vector<double> refusalMillis;
+    std::vector<double> takenMillis;
+    std::size_t failures = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      const Tally quiet = drive(endpointOf(url), readers, kRoundLength, kClientThreads);
+      std::atomic<bool> burstDone = false;
+      std::vector<Answered> answers;
+      std::thread burster([&] {
+        answers = sendAtOnce(endpointOf(url), signIns, kFirstBurstClient, kClientThreads);
+        burstDone = true;
+      });
+      const Tally busy = drive(endpointOf(url), readers, kPatience, kClientThreads, &burstDone);
+      burster.join();
+      alone.add(quiet.readMillis);
+      beside.add(busy.readMillis);
+      failures += quiet.failures + busy.failures;
+      std::size_t admitted = 0;
+      for (const Answered& answer : answers) {
+        if (answer.status == 200) {
+          ++admitted;
+          takenMillis.push_back(answer.millis);
+        } else if (answer.status == 503) {
+          refusalMillis.push_back(answer.millis);
+        } else {
+          ++failures;
+        }
+      }
+      taken.push_back(static_cast<double>(admitted));
+    }
+    std::printf("  a burst of %zu sign-ins:\n", burst);
+    alone.print("reads alone");
+    beside.print("reads beside it");
+    std::printf(
+        "    reads p99 beside it / alone: %.2f; sign-ins taken %.0f of %zu (median), answered "
+        "p99 %.0f ms; refused 503 %zu, p99 %.1f ms after sending; other failures %zu\n",
+        percentile(beside.p99, 0.5) / percentile(alone.p99, 0.5), percentile(taken, 0.5), burst,
+        percentile(takenMillis, 0.99), refusalMillis.size(), percentile(refusalMillis, 0.99),
+        failures);
+  }
+}
+
 struct MixedRun {
   std::vector<std::string> emails;  // its accounts, signed in with in turn
   std::vector<double> signIns;
@@ -218,7 +302,8 @@ struct MixedRun {
   std::vector<double> writes;
   std::size_t errors = 0;
   std::size_t timeouts = 0;
-  std::set<int> kept;  // favourites left starred
+  std::size_t busy = 0;  // sign-ins refused for a full hash queue
+  std::set<int> kept;    // favourites left starred
   std::string accessToken;
 };
 
@@ -249,7 +334,15 @@ void mix(const std::string& url, const std::string& from, MixedRun& run, std::la
                            {"password", kPassword}};
       client.accessToken.clear();
       const Client::Outcome signedIn = client.call("POST", "/auth/login", signIn.dump());
-      count(signedIn, run.signIns);
+      if (signedIn.answer && signedIn.answer->result_int() == 503) {
+        // More sign-ins than the hash queue has places, as on a small machine: come back when
+        // the service says.
+        ++run.busy;
+        std::this_thread::sleep_for(std::chrono::seconds(
+            std::stoi(std::string((*signedIn.answer)[boost::beast::http::field::retry_after]))));
+      } else {
+        count(signedIn, run.signIns);
+      }
       if (signedIn.ok()) {
         run.accessToken = json::parse(signedIn.answer->body()).at("accessToken");
         run.kept.clear();
@@ -316,6 +409,7 @@ bool mixedLoad(const std::string& url, int seconds) {
   std::vector<double> writes;
   std::size_t errors = 0;
   std::size_t timeouts = 0;
+  std::size_t busy = 0;
   std::size_t served = 0;
   std::size_t lost = 0;
   Client checker(url, "127.0.0.1");
@@ -325,6 +419,7 @@ bool mixedLoad(const std::string& url, int seconds) {
     writes.insert(writes.end(), run.writes.begin(), run.writes.end());
     errors += run.errors;
     timeouts += run.timeouts;
+    busy += run.busy;
     served += run.reads.empty() ? 0 : 1;
     checker.accessToken = run.accessToken;
     std::set<int> listed;
@@ -339,8 +434,10 @@ bool mixedLoad(const std::string& url, int seconds) {
               elapsed);
   std::printf("  requests %zu, %.0f/s; clients served %zu of %zu\n", requests, requests / elapsed,
               served, kClients);
-  std::printf("  sign-in (Argon2id, every hash slot busy): %zu, p50 %.0f ms, p99 %.0f ms\n",
-              signIns.size(), percentile(signIns, 0.5), percentile(signIns, 0.99));
+  std::printf(
+      "  sign-in (Argon2id, every hash slot busy): %zu, p50 %.0f ms, p99 %.0f ms; refused for a "
+      "full queue and sent again after its Retry-After %zu\n",
+      signIns.size(), percentile(signIns, 0.5), percentile(signIns, 0.99), busy);
   std::printf("  reads (bearer GETs): %zu, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", reads.size(),
               percentile(reads, 0.5), percentile(reads, 0.99), percentile(reads, 1));
   std::printf("  writes: %zu, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", writes.size(),
@@ -392,6 +489,10 @@ int main(int argc, char** argv) {
   keptAliveLatency(service.url());
   throughputBesideBareServer(service.url());
   readsBesideWrites(service.url());
+  // The service runs with the default limits, which it takes from the processors as this does.
+  const vevuru::account::Limits limits;
+  readsBesideSignInBursts(service.url(),
+                          std::size_t{limits.hashThreads} * (1 + limits.hashWaitingPerThread));
   const bool mixedClean = mixedLoad(service.url(), mixedSeconds);
   const bool hostileClean = besideHostileConnections(service.url());
   return mixedClean && hostileClean ? 0 : 1;
