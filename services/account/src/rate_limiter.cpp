@@ -14,4 +14,9 @@ bool RateLimiter::admit(const std::string& key) {
   return ++attempts <= limit_;
 }
 
+std::size_t RateLimiter::windows() const {
+  std::lock_guard lock(mutex_);
+  return attempts_.size();
+}
+
 }  // namespace vevuru::account

@@ -13,13 +13,6 @@ namespace {
 using Access = Router::Access;
 using nlohmann::json;
 
-constexpr std::chrono::minutes kLimitWindow{15};
-// Password attempts and new accounts each cost a hash, so both are limited alike.
-constexpr std::size_t kHashAttemptsPerAddress = 20;
-constexpr std::size_t kHashAttemptsPerClient = 500;
-constexpr std::size_t kResetRequestsPerAddress = 5;
-constexpr std::size_t kResetRequestsPerClient = 100;
-
 json sessionBody(const Session& session) {
   return {{"user", toJson(session.user)},
           {"accessToken", session.tokens.accessToken},
@@ -33,9 +26,9 @@ AccountService::AccountService(const Options& options, const Clock& clock)
       outbox_(options.dataDir / "outbox.txt"),
       store_(prepareDataFolder(options.dataDir), options.accessTokenLifetime, options.refreshGrace,
              clock),
-      signIns_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow, clock),
-      registrations_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow, clock),
-      resetRequests_(kResetRequestsPerAddress, kResetRequestsPerClient, kLimitWindow, clock),
+      signIns_(options.limits.hashAttempts, options.limits.attemptWindow, clock),
+      registrations_(options.limits.hashAttempts, options.limits.attemptWindow, clock),
+      resetRequests_(options.limits.resetRequests, options.limits.attemptWindow, clock),
       hasher_(options.limits.hashThreads, options.limits.hashWaitingPerThread),
       unknownUserHash_(hashPassword(randomToken())),
       router_(options.origins,

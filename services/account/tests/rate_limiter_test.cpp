@@ -58,7 +58,7 @@ TEST(RateLimiterTest, RefusedAttemptsCountInTheirWindow) {
 
 TEST(AttemptLimitTest, AnAddressAndAClientAreEachLimited) {
   ManualClock clock;
-  AttemptLimit limit(2, 3, 60s, clock);
+  AttemptLimit limit({.perAddress = 2, .perClient = 3}, 60s, clock);
   const auto refused = [&](const char* email, const char* client) {
     try {
       limit.admit(email, client);

@@ -11,6 +11,13 @@
 
 namespace vevuru::account {
 
+// How many attempts of one kind (sign-ins, sign-ups, reset links) one window admits: for one
+// account address, and from one client address.
+struct AttemptLimits {
+  std::size_t perAddress;
+  std::size_t perClient;
+};
+
 // How much of the machine the service takes and the bounds it keeps on its clients. The command
 // line sets the threads and the hash queue; the rest keep their values here (a test in the
 // service's own process sets them to reach a state by construction).
@@ -34,6 +41,11 @@ struct Limits {
   std::chrono::milliseconds headDeadline{10'000};
   std::chrono::milliseconds idleLimit{5'000};
   std::chrono::milliseconds lingerLimit{2'000};
+  // Attempts past these in a window are refused with 429 before any password is hashed. Sign-ins
+  // and sign-ups each cost a hash, so both are limited alike.
+  AttemptLimits hashAttempts{.perAddress = 20, .perClient = 500};
+  AttemptLimits resetRequests{.perAddress = 5, .perClient = 100};
+  std::chrono::seconds attemptWindow{15 * 60};
 };
 
 struct TlsFiles {

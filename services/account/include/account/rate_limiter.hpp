@@ -21,6 +21,8 @@ class RateLimiter {
 
   // Counts one attempt for the key; false when the key is over its limit in this window.
   bool admit(const std::string& key);
+  // The windows kept now.
+  std::size_t windows() const;
 
  private:
   using Time = std::chrono::steady_clock::time_point;
@@ -28,7 +30,7 @@ class RateLimiter {
   std::size_t limit_;
   std::chrono::steady_clock::duration window_;
   const Clock& clock_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   // The attempts of each key in its window; only windows that have not ended are kept.
   std::unordered_map<std::string, std::size_t> attempts_;
   // The keys in the order their windows began, so that the ended ones are dropped oldest first, a
