@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace vevuru::account {
@@ -46,6 +47,21 @@ std::string tokenDigest(std::string_view token) {
   sodium_bin2hex(text.data(), text.size(), digest, sizeof digest);
   text.pop_back();
   return text;
+}
+
+KeyedDigest::KeyedDigest() {
+  static_assert(std::tuple_size_v<decltype(key_)> == crypto_shorthash_KEYBYTES);
+  crypto_shorthash_keygen(key_.data());
+}
+
+std::uint64_t KeyedDigest::operator()(std::string_view text) const {
+  static_assert(sizeof(std::uint64_t) == crypto_shorthash_BYTES);
+  unsigned char digest[crypto_shorthash_BYTES];
+  crypto_shorthash(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                   key_.data());
+  std::uint64_t value = 0;
+  std::memcpy(&value, digest, sizeof value);
+  return value;
 }
 
 std::string hashPassword(std::string_view password) {

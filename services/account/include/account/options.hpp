@@ -11,11 +11,13 @@
 
 namespace vevuru::account {
 
-// How many attempts of one kind (sign-ins, sign-ups, reset links) one window admits: for one
-// account address, and from one client address.
+// How many attempts of one kind (sign-ins, sign-ups, reset links) one window admits: from one
+// client address, from one client address for one account address, and for one account address
+// from all clients together.
 struct AttemptLimits {
-  std::size_t perAddress;
   std::size_t perClient;
+  std::size_t perClientAtAddress;
+  std::size_t perAddress;
 };
 
 // How much of the machine the service takes and the bounds it keeps on its clients. The command
@@ -42,9 +44,11 @@ struct Limits {
   std::chrono::milliseconds idleLimit{5'000};
   std::chrono::milliseconds lingerLimit{2'000};
   // Attempts past these in a window are refused with 429 before any password is hashed. Sign-ins
-  // and sign-ups each cost a hash, so both are limited alike.
-  AttemptLimits hashAttempts{.perAddress = 20, .perClient = 500};
-  AttemptLimits resetRequests{.perAddress = 5, .perClient = 100};
+  // and sign-ups each cost a hash, so both are limited alike. One client's share of an address is a
+  // fifth of what the address takes from all clients: it cannot lock the owner out, and guessing
+  // from many clients stays slow.
+  AttemptLimits hashAttempts{.perClient = 500, .perClientAtAddress = 20, .perAddress = 100};
+  AttemptLimits resetRequests{.perClient = 100, .perClientAtAddress = 5, .perAddress = 20};
   std::chrono::seconds attemptWindow{15 * 60};
 };
 
