@@ -2,9 +2,9 @@
 
 #include <iostream>
 
+#include "account/argon2id.hpp"
 #include "account/data_folder.hpp"
 #include "account/request_failure.hpp"
-#include "account/secrets.hpp"
 #include "account/validation.hpp"
 
 namespace vevuru::account {
@@ -21,7 +21,8 @@ json sessionBody(const Session& session) {
 
 }  // namespace
 
-AccountService::AccountService(const Options& options, const Clock& clock)
+AccountService::AccountService(const Options& options, const Clock& clock,
+                               PasswordHasher::Hashing hashing)
     : options_(options),
       outbox_(options.dataDir / "outbox.txt"),
       store_(prepareDataFolder(options.dataDir), options.accessTokenLifetime, options.refreshGrace,
@@ -29,8 +30,8 @@ AccountService::AccountService(const Options& options, const Clock& clock)
       signIns_(options.limits.hashAttempts, options.limits.attemptWindow, clock),
       registrations_(options.limits.hashAttempts, options.limits.attemptWindow, clock),
       resetRequests_(options.limits.resetRequests, options.limits.attemptWindow, clock),
-      hasher_(options.limits.hashThreads, options.limits.hashWaitingPerThread),
-      unknownUserHash_(hashPassword(randomToken())),
+      hasher_(options.limits.hashThreads, options.limits.hashWaitingPerThread, std::move(hashing)),
+      unknownUserHash_(unmatchableHash()),
       router_(options.origins,
               [this](std::string_view token) { return store_.userOfAccessToken(token); }),
       server_(options_, router_) {

@@ -1,4 +1,4 @@
-// Random tokens and ids, token digests and password hashes (libsodium).
+// Random tokens and ids, and digests (libsodium).
 #pragma once
 
 #include <array>
@@ -31,10 +31,5 @@ class KeyedDigest {
  private:
   std::array<unsigned char, 16> key_;
 };
-
-// Argon2id, as libsodium's self-describing text. Both calls are slow and memory-hungry on
-// purpose: the service makes them on the PasswordHasher's pool only.
-std::string hashPassword(std::string_view password);
-bool passwordMatches(std::string_view hash, std::string_view password);
 
 }  // namespace vevuru::account
