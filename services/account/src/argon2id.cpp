@@ -27,14 +27,14 @@ constexpr std::string_view kPrefix = "$argon2id$v=19$m=";
 constexpr int kBase64 = sodium_base64_VARIANT_ORIGINAL_NO_PADDING;
 
 struct Hash {
-  std::uint32_t memoryKiB = kMemoryKiB;
-  std::uint32_t passes = kPasses;
+  std::uint32_t memoryKiB;
+  std::uint32_t passes;
   Bytes salt;
   Bytes digest;
 };
 
-// One block of the working memory (Argon2 counts its memory in blocks of 1 KiB), aligned for the
-// vector instructions that fill it.
+// One block of the working memory, on a cache line of its own: Argon2 counts its memory in blocks
+// of 1 KiB.
 struct alignas(64) Block {
   std::uint8_t bytes[1024];
 };
