@@ -1,17 +1,21 @@
-// The real service under load over loopback, in five runs, printed as figures:
+// The real service under load over loopback, in six runs, printed as figures:
 //  1. one kept-alive connection: how long its first and its later requests take, and ten
 //     requests pipelined;
 //  2. GET /favorites from 50 kept-alive clients, beside a bare server of the same library that
 //     answers the same bytes, in alternating rounds;
 //  3. 200 kept-alive clients, each from an address of its own, reading alone and, in the
 //     alternating rounds, every other request a write, by the same load generator as run 2;
-//  4. 200 kept-alive clients, each from an address of its own, mixing sign-ins (enough to keep
-//     every hash slot busy), reads and writes;
-//  5. a normal client beside 1,000 connections that trickle their heads and 2,000 kept-alive
+//  4. the 50 readers of run 2 alone and, in the alternating rounds, beside a burst of 100, of 400
+//     and of one more than the hash queue has places for sign-ins sent at once, each from an
+//     address of its own: the reads' p99 against alone, and how many sign-ins were taken;
+//  5. 200 kept-alive clients, each from an address of its own, mixing sign-ins (from as many as
+//     the hash queue has places, which keeps every hash slot busy), reads and writes;
+//  6. a normal client beside 1,000 connections that trickle their heads and 2,000 kept-alive
 //     ones that wait.
 //
 //   account_service_bench [MIXED_SECONDS]   (default 60)
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <latch>
@@ -23,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/options.hpp"
 #include "account/process_limits.hpp"
 #include "load.hpp"
 #include "raw_http.hpp"
@@ -150,17 +155,21 @@ void throughputBesideBareServer(const std::string& url) {
       ours, bares, ours / bares, failures);
 }
 
-// The p50 and p99 of each round's answers, as the median over the rounds and their range.
+// The p50 and p99 of each round's answers, as the median over the rounds and their range, and the
+// slowest answer of all.
 struct RoundFigures {
   std::vector<double> p50;
   std::vector<double> p99;
+  double slowest = 0;
   void add(const std::vector<double>& millis) {
     p50.push_back(percentile(millis, 0.5));
     p99.push_back(percentile(millis, 0.99));
+    slowest = std::max(slowest, percentile(millis, 1));
   }
   void print(const char* what) const {
-    std::printf("  %s: p50 %.2f ms, p99 %.2f ms (%.2f-%.2f over rounds)\n", what,
-                percentile(p50, 0.5), percentile(p99, 0.5), percentile(p99, 0), percentile(p99, 1));
+    std::printf("  %s: p50 %.2f ms, p99 %.2f ms (%.2f-%.2f over rounds), max %.2f ms\n", what,
+                percentile(p50, 0.5), percentile(p99, 0.5), percentile(p99, 0), percentile(p99, 1),
+                slowest);
   }
 };
 
@@ -211,6 +220,84 @@ void readsBesideWrites(const std::string& url) {
               percentile(besideWrites.p99, 0.5) / percentile(alone.p99, 0.5), failures);
 }
 
+// Reads from kBurstReaders kept-alive clients, alone and beside bursts of sign-ins sent at once on
+// connections of their own, each for an account of its own from an address of its own.
+constexpr std::size_t kBurstReaders = 50;
+constexpr std::size_t kFirstBurstClient = 1000;  // past every other run's client addresses
+
+void readsBesideSignInBursts(const std::string& url, std::size_t hashPlaces) {
+  const std::vector<std::size_t> bursts = {100, 400, hashPlaces + 100};
+  const std::size_t accounts = *std::max_element(bursts.begin(), bursts.end());
+  const auto accountOf = [](std::size_t n) { return "burst" + std::to_string(n) + "@example.org"; };
+  // Made in groups that the hash queue takes whole.
+  const std::size_t atOnce = std::min<std::size_t>(50, hashPlaces);
+  for (std::size_t first = 0; first < accounts; first += atOnce) {
+    std::vector<std::string> signUps;
+    for (std::size_t n = first; n < std::min(accounts, first + atOnce); ++n) {
+      const json account = {{"email", accountOf(n)}, {"password", kPassword}, {"displayName", "B"}};
+      signUps.push_back(requestText("POST", "/auth/register", account.dump()));
+    }
+    sendAtOnce(endpointOf(url), signUps, kFirstBurstClient + first, kClientThreads);
+  }
+  const std::string token = signedUp(url, "burst-reader@example.org").accessToken;
+  const std::vector<Cycle> readers(kBurstReaders,
+                                   Cycle{{requestText("GET", "/favorites", "", token)}});
+
+  std::printf(
+      "reads from %zu kept-alive clients, alone and beside sign-ins sent at once, each for an "
+      "account and from an address of its own (the hash queue has %zu places), median of %d "
+      "rounds:\n",
+      kBurstReaders, hashPlaces, kRounds);
+  for (const std::size_t burst : bursts) {
+    std::vector<std::string> signIns;
+    for (std::size_t n = 0; n < burst; ++n) {
+      signIns.push_back(requestText("POST", "/auth/login",
+                                    json{{"email", accountOf(n)}, {"password", kPassword}}.dump()));
+    }
+    RoundFigures alone;
+    RoundFigures beside;
+    std::vector<double> taken;
+    std::vector<double> refusalMillis;
+    std::vector<double> takenMillis;
+    std::size_t failures = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      const Tally quiet = drive(endpointOf(url), readers, kRoundLength, kClientThreads);
+      std::atomic<bool> burstDone = false;
+      std::vector<Answered> answers;
+      std::thread burster([&] {
+        answers = sendAtOnce(endpointOf(url), signIns, kFirstBurstClient, kClientThreads);
+        burstDone = true;
+      });
+      const Tally busy = drive(endpointOf(url), readers, kPatience, kClientThreads, &burstDone);
+      burster.join();
+      alone.add(quiet.readMillis);
+      beside.add(busy.readMillis);
+      failures += quiet.failures + busy.failures;
+      std::size_t admitted = 0;
+      for (const Answered& answer : answers) {
+        if (answer.status == 200) {
+          ++admitted;
+          takenMillis.push_back(answer.millis);
+        } else if (answer.status == 503) {
+          refusalMillis.push_back(answer.millis);
+        } else {
+          ++failures;
+        }
+      }
+      taken.push_back(static_cast<double>(admitted));
+    }
+    std::printf("  a burst of %zu sign-ins:\n", burst);
+    alone.print("reads alone");
+    beside.print("reads beside it");
+    std::printf(
+        "    reads p99 beside it / alone: %.2f; sign-ins taken %.0f of %zu (median), answered "
+        "p99 %.0f ms; refused 503 %zu, p99 %.1f ms after sending; other failures %zu\n",
+        percentile(beside.p99, 0.5) / percentile(alone.p99, 0.5), percentile(taken, 0.5), burst,
+        percentile(takenMillis, 0.99), refusalMillis.size(), percentile(refusalMillis, 0.99),
+        failures);
+  }
+}
+
 struct MixedRun {
   std::vector<std::string> emails;  // its accounts, signed in with in turn
   std::vector<double> signIns;
@@ -218,7 +305,9 @@ struct MixedRun {
   std::vector<double> writes;
   std::size_t errors = 0;
   std::size_t timeouts = 0;
-  std::set<int> kept;  // favourites left starred
+  bool signsIn = false;  // again and again, or only reads and writes with its last sign-up's
+  std::size_t busy = 0;  // sign-ups refused for a full hash queue
+  std::set<int> kept;    // favourites left starred
   std::string accessToken;
 };
 
@@ -237,14 +326,31 @@ void mix(const std::string& url, const std::string& from, MixedRun& run, std::la
       ++run.errors;
     }
   };
+  // All the clients' sign-ups together are more than the hash queue has places on a small
+  // machine: one refused goes again when the service says, as a client should.
   for (const std::string& email : run.emails) {
     const json account = {{"email", email}, {"password", kPassword}, {"displayName", "Load"}};
-    if (!client.call("POST", "/auth/register", account.dump()).ok()) ++run.errors;
+    for (;;) {
+      const Client::Outcome signedUp = client.call("POST", "/auth/register", account.dump());
+      if (signedUp.answer && signedUp.answer->result_int() == 503) {
+        ++run.busy;
+        std::this_thread::sleep_for(std::chrono::seconds(
+            std::stoi(std::string((*signedUp.answer)[boost::beast::http::field::retry_after]))));
+        continue;
+      }
+      if (signedUp.ok()) {
+        run.accessToken = json::parse(signedUp.answer->body()).at("accessToken");
+      } else {
+        ++run.errors;
+      }
+      break;
+    }
   }
+  client.accessToken = run.accessToken;
   ready.arrive_and_wait();
   const auto end = Clock::now() + length;
   for (std::size_t round = 0, id = 1; Clock::now() < end; ++round) {
-    if (round < kSignInsPerAccount * run.emails.size()) {
+    if (run.signsIn && round < kSignInsPerAccount * run.emails.size()) {
       const json signIn = {{"email", run.emails[round % run.emails.size()]},
                            {"password", kPassword}};
       client.accessToken.clear();
@@ -290,10 +396,14 @@ void mix(const std::string& url, const std::string& from, MixedRun& run, std::la
   }
 }
 
-bool mixedLoad(const std::string& url, int seconds) {
+// As many clients sign in as the hash queue has places, up to all of them: every place is busy,
+// and none is refused.
+bool mixedLoad(const std::string& url, int seconds, std::size_t hashPlaces) {
   constexpr std::size_t kClients = 200;
+  const std::size_t signers = std::min(kClients, hashPlaces);
   std::vector<MixedRun> runs(kClients);
   for (std::size_t c = 0; c < kClients; ++c) {
+    runs[c].signsIn = c < signers;
     for (std::size_t a = 0; a < kAccountsPerClient; ++a) {
       runs[c].emails.push_back("load" + std::to_string(c) + "-" + std::to_string(a) +
                                "@example.org");
@@ -316,6 +426,7 @@ bool mixedLoad(const std::string& url, int seconds) {
   std::vector<double> writes;
   std::size_t errors = 0;
   std::size_t timeouts = 0;
+  std::size_t busy = 0;
   std::size_t served = 0;
   std::size_t lost = 0;
   Client checker(url, "127.0.0.1");
@@ -325,6 +436,7 @@ bool mixedLoad(const std::string& url, int seconds) {
     writes.insert(writes.end(), run.writes.begin(), run.writes.end());
     errors += run.errors;
     timeouts += run.timeouts;
+    busy += run.busy;
     served += run.reads.empty() ? 0 : 1;
     checker.accessToken = run.accessToken;
     std::set<int> listed;
@@ -335,12 +447,16 @@ bool mixedLoad(const std::string& url, int seconds) {
     for (int id : run.kept) lost += listed.count(id) ? 0 : 1;
   }
   const std::size_t requests = signIns.size() + reads.size() + writes.size();
-  std::printf("mixed: %zu kept-alive clients, each from its own address, for %.1f s\n", kClients,
-              elapsed);
+  std::printf(
+      "mixed: %zu kept-alive clients, each from its own address, %zu of them signing in, for "
+      "%.1f s\n",
+      kClients, signers, elapsed);
   std::printf("  requests %zu, %.0f/s; clients served %zu of %zu\n", requests, requests / elapsed,
               served, kClients);
-  std::printf("  sign-in (Argon2id, every hash slot busy): %zu, p50 %.0f ms, p99 %.0f ms\n",
-              signIns.size(), percentile(signIns, 0.5), percentile(signIns, 0.99));
+  std::printf(
+      "  sign-in (Argon2id, every hash slot busy): %zu, p50 %.0f ms, p99 %.0f ms; sign-ups "
+      "before refused for a full queue and sent again after its Retry-After %zu\n",
+      signIns.size(), percentile(signIns, 0.5), percentile(signIns, 0.99), busy);
   std::printf("  reads (bearer GETs): %zu, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", reads.size(),
               percentile(reads, 0.5), percentile(reads, 0.99), percentile(reads, 1));
   std::printf("  writes: %zu, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", writes.size(),
@@ -392,7 +508,12 @@ int main(int argc, char** argv) {
   keptAliveLatency(service.url());
   throughputBesideBareServer(service.url());
   readsBesideWrites(service.url());
-  const bool mixedClean = mixedLoad(service.url(), mixedSeconds);
+  // The service runs with the default limits, which it takes from the processors as this does.
+  const vevuru::account::Limits limits;
+  const std::size_t hashPlaces =
+      std::size_t{limits.hashThreads} * (1 + limits.hashWaitingPerThread);
+  readsBesideSignInBursts(service.url(), hashPlaces);
+  const bool mixedClean = mixedLoad(service.url(), mixedSeconds, hashPlaces);
   const bool hostileClean = besideHostileConnections(service.url());
   return mixedClean && hostileClean ? 0 : 1;
 }

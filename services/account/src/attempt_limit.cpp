@@ -6,7 +6,10 @@
 namespace vevuru::account {
 
 void AttemptLimit::admit(std::string_view email, const std::string& client) {
-  if (!perAddress_.admit(emailKey(email)) || !perClient_.admit(client)) {
+  const std::string address = emailKey(email);
+  // A client address holds no blank, so the first one ends it.
+  if (!perClient_.admit(client) || !perClientAtAddress_.admit(client + " " + address) ||
+      !perAddress_.admit(address)) {
     throw RequestFailure(429, "too_many_requests",
                          "Too many attempts. Please wait a few minutes and try again.");
   }

@@ -1,7 +1,7 @@
 #include "account/password_hasher.hpp"
 
+#include "account/argon2id.hpp"
 #include "account/request_failure.hpp"
-#include "account/secrets.hpp"
 
 namespace vevuru::account {
 namespace {
@@ -22,12 +22,16 @@ PasswordHasher::PasswordHasher(unsigned threads, unsigned waitingPerThread, Hash
       pool_(threads, "hash") {}
 
 PasswordHasher::Slot PasswordHasher::reserve() {
-  if (taken_.fetch_add(1) >= limit_) {
-    --taken_;
-    throw RequestFailure(503, "server_busy",
-                         "The server is busy right now. Please try again in a moment.",
-                         kRetryAfterSeconds);
-  }
+  // A place is taken only while one is free: a refusal never holds one, not even for a moment in
+  // which another request would find the queue full.
+  std::size_t taken = taken_.load();
+  do {
+    if (taken >= limit_) {
+      throw RequestFailure(503, "server_busy",
+                           "The server is busy right now. Please try again in a moment.",
+                           kRetryAfterSeconds);
+    }
+  } while (!taken_.compare_exchange_weak(taken, taken + 1));
   return Slot(taken_);
 }
 

@@ -2,18 +2,10 @@
 
 #include <sodium.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace vevuru::account {
-namespace {
-
-// Argon2id with 2 passes over 19 MiB, the usual minimum for password storage; libsodium's
-// "interactive" 64 MiB take half a second per sign-in on a small server.
-constexpr unsigned long long kHashPasses = 2;
-constexpr std::size_t kHashMemoryBytes = 19 * 1024 * 1024;
-
-}  // namespace
-
 void initSecrets() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
 }
@@ -48,18 +40,19 @@ std::string tokenDigest(std::string_view token) {
   return text;
 }
 
-std::string hashPassword(std::string_view password) {
-  char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str_alg(hash, password.data(), password.size(), kHashPasses, kHashMemoryBytes,
-                            crypto_pwhash_ALG_ARGON2ID13) != 0) {
-    throw std::runtime_error("out of memory while hashing a password");
-  }
-  return hash;
+KeyedDigest::KeyedDigest() {
+  static_assert(std::tuple_size_v<decltype(key_)> == crypto_shorthash_KEYBYTES);
+  crypto_shorthash_keygen(key_.data());
 }
 
-bool passwordMatches(std::string_view hash, std::string_view password) {
-  const std::string terminated(hash);
-  return crypto_pwhash_str_verify(terminated.c_str(), password.data(), password.size()) == 0;
+std::uint64_t KeyedDigest::operator()(std::string_view text) const {
+  static_assert(sizeof(std::uint64_t) == crypto_shorthash_BYTES);
+  unsigned char digest[crypto_shorthash_BYTES];
+  crypto_shorthash(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                   key_.data());
+  std::uint64_t value = 0;
+  std::memcpy(&value, digest, sizeof value);
+  return value;
 }
 
 }  // namespace vevuru::account

@@ -2,9 +2,9 @@
 
 #include <iostream>
 
+#include "account/argon2id.hpp"
 #include "account/data_folder.hpp"
 #include "account/request_failure.hpp"
-#include "account/secrets.hpp"
 #include "account/validation.hpp"
 
 namespace vevuru::account {
@@ -12,13 +12,6 @@ namespace {
 
 using Access = Router::Access;
 using nlohmann::json;
-
-constexpr std::chrono::minutes kLimitWindow{15};
-// Password attempts and new accounts each cost a hash, so both are limited alike.
-constexpr std::size_t kHashAttemptsPerAddress = 20;
-constexpr std::size_t kHashAttemptsPerClient = 500;
-constexpr std::size_t kResetRequestsPerAddress = 5;
-constexpr std::size_t kResetRequestsPerClient = 100;
 
 json sessionBody(const Session& session) {
   return {{"user", toJson(session.user)},
@@ -28,15 +21,16 @@ json sessionBody(const Session& session) {
 
 }  // namespace
 
-AccountService::AccountService(const Options& options, const Clock& clock)
+AccountService::AccountService(const Options& options, const Clock& clock,
+                               PasswordHasher::Hashing hashing)
     : options_(options),
       outbox_(options.dataDir / "outbox.txt"),
       store_(prepareDataFolder(options.dataDir), options, clock),
-      signIns_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow, clock),
-      registrations_(kHashAttemptsPerAddress, kHashAttemptsPerClient, kLimitWindow, clock),
-      resetRequests_(kResetRequestsPerAddress, kResetRequestsPerClient, kLimitWindow, clock),
-      hasher_(options.limits.hashThreads, options.limits.hashWaitingPerThread),
-      unknownUserHash_(hashPassword(randomToken())),
+      signIns_(options.limits.hashAttempts, options.limits.attemptWindow, clock),
+      registrations_(options.limits.hashAttempts, options.limits.attemptWindow, clock),
+      resetRequests_(options.limits.resetRequests, options.limits.attemptWindow, clock),
+      hasher_(options.limits.hashThreads, options.limits.hashWaitingPerThread, std::move(hashing)),
+      unknownUserHash_(unmatchableHash()),
       router_(options.origins,
               [this](std::string_view token) { return store_.userOfAccessToken(token); }),
       server_(options_, router_) {

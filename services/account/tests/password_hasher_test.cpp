@@ -1,7 +1,7 @@
 // The hash queue: a request that costs a hash takes a place among those running and waiting, and
-// past the last place it is refused at once with 503 and Retry-After. The hashes here are the
-// test's own, which wait until the test lets each through: what is running and waiting is so by
-// construction.
+// past the last place it is refused at once with 503 and Retry-After, on the hasher and in the
+// service. The hashes here are the test's own, which wait until the test lets each through: what
+// is running and waiting is so by construction.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -14,8 +14,15 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include "account/password_hasher.hpp"
 #include "account/request_failure.hpp"
+#include "api_client.hpp"
+#include "in_process_service.hpp"
+#include "manual_clock.hpp"
+#include "raw_http.hpp"
+#include "temp_dir.hpp"
 
 namespace vevuru::account {
 namespace {
@@ -136,6 +143,58 @@ TEST_F(PasswordHasherTest, ThePlacesAreTheThreadsAndTheirWaitingPlaces) {
     taken.pop_back();
     EXPECT_EQ(refusal(hasher), 0);
   }
+}
+
+// The service with two hash threads and no waiting place. Once two sign-ins are being hashed,
+// every sign-in more is refused, each answered while both hashes are still held; once they are let
+// through, their places are free again.
+TEST(HashQueueInTheServiceTest, PastTheLastPlaceASignInIsRefusedBeforeAnyHashEnds) {
+  HeldHashes hashes;
+  testing::TempDir data;
+  testing::ManualClock clock;
+  Options options = testing::InProcessService::optionsFor(data.path());
+  options.limits.hashThreads = 2;
+  options.limits.hashWaitingPerThread = 0;
+  testing::InProcessService service(options, clock, hashes.hashing());
+  // Lets whatever is still held through before the service stops, however the test ends.
+  struct LetThrough {
+    HeldHashes& hashes;
+    ~LetThrough() { hashes.through.release(4); }
+  } letThrough{hashes};
+  // A sign-in for an unknown address, which is hashed all the same, from a client of its own.
+  std::size_t clients = 0;
+  const auto signIn = [&] {
+    auto connection =
+        std::make_unique<testing::RawConnection>(service.url(), testing::clientAddress(clients++));
+    const nlohmann::json body = {{"email", testing::uniqueEmail()}, {"password", "correct horse"}};
+    EXPECT_TRUE(connection->send(testing::requestText("POST", "/auth/login", body.dump())));
+    return connection;
+  };
+
+  std::vector<std::unique_ptr<testing::RawConnection>> hashed;
+  for (int i = 0; i < 2; ++i) {
+    hashed.push_back(signIn());
+    hashes.begun.acquire();
+  }
+  for (int i = 0; i < 5; ++i) {
+    const std::optional<testing::RawAnswer> refused = signIn()->receive();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->result_int(), 503);
+    EXPECT_EQ((*refused)[boost::beast::http::field::retry_after], "5");
+  }
+
+  hashes.through.release(2);
+  for (const auto& connection : hashed) {
+    const std::optional<testing::RawAnswer> answer = connection->receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->result_int(), 401);
+  }
+  const auto next = signIn();
+  hashes.begun.acquire();
+  hashes.through.release();
+  const std::optional<testing::RawAnswer> answer = next->receive();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->result_int(), 401) << "a place is free again";
 }
 
 }  // namespace

@@ -348,6 +348,83 @@ TEST(SessionTest, SignInSignUpAndResetRequestsAreLimitedPerAddress) {
   }
 }
 
+// The status of one POST from the client address `from`, on a connection of its own.
+int statusFrom(const std::string& url, const std::string& from, const std::string& path,
+               const json& body) {
+  RawConnection connection(url, from);
+  connection.send(requestText("POST", path, body.dump()));
+  const std::optional<RawAnswer> answer = connection.receive();
+  return answer ? answer->result_int() : 0;
+}
+
+// One client, the attacker, tries the owner's address until it is refused: over its own limit
+// already, or within it and over its limit at that address. The owner, from another client, then
+// signs in and asks for a reset link as if the attacker had never been.
+TEST(SessionTest, OneClientCannotLockAnAccountsOwnerOutFromAnother) {
+  constexpr std::size_t kAtOwner = 25;
+  const std::string attacker = clientAddress(0);
+  const std::string owner = clientAddress(1);
+  struct Kind {
+    const char* path;
+    json (*body)(const std::string& email);
+    int admittedStatus;
+  };
+  const std::vector<Kind> kinds = {
+      {"/auth/login",
+       [](const std::string& email) {
+         return json{{"email", email}, {"password", "wrong horse"}};
+       },
+       401},
+      {"/auth/forgot-password",
+       [](const std::string& email) {
+         return json{{"email", email}};
+       },
+       204},
+  };
+  struct Case {
+    const char* name;
+    std::size_t perClient;  // of each kind; 0 keeps the default
+    // Attempts before those at the owner's address, each at an address of its own.
+    std::size_t others;
+    // Of the attempts at the owner's address, the admitted ones, of each kind.
+    std::vector<std::size_t> admitted;
+  };
+  const std::vector<Case> cases = {
+      {"the attacker is over its own limit", 3, 3, {0, 0}},
+      {"the attacker is within its own limit", 0, 0, {20, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnTestClock run([&](Options& options) {
+      if (c.perClient == 0) return;
+      options.limits.hashAttempts.perClient = c.perClient;
+      options.limits.resetRequests.perClient = c.perClient;
+    });
+    const std::string url = run.service->url();
+    const std::string email = uniqueEmail();
+    ApiClient(url).signUp(email);
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      const Kind& kind = kinds[k];
+      SCOPED_TRACE(kind.path);
+      for (std::size_t i = 0; i < c.others; ++i) {
+        ASSERT_EQ(statusFrom(url, attacker, kind.path, kind.body(uniqueEmail())),
+                  kind.admittedStatus);
+      }
+      std::size_t admitted = 0;
+      for (std::size_t i = 0; i < kAtOwner; ++i) {
+        const int status = statusFrom(url, attacker, kind.path, kind.body(email));
+        ASSERT_TRUE(status == kind.admittedStatus || status == 429) << status;
+        admitted += status == kind.admittedStatus ? 1 : 0;
+      }
+      EXPECT_EQ(admitted, c.admitted[k]);
+    }
+    EXPECT_EQ(
+        statusFrom(url, owner, "/auth/login", {{"email", email}, {"password", "correct horse"}}),
+        200);
+    EXPECT_EQ(statusFrom(url, owner, "/auth/forgot-password", {{"email", email}}), 204);
+  }
+}
+
 // The program's wiring of the hash queue (the order and count of its refusals are tested on the
 // hasher itself): with one hash thread and no waiting place, a sign-in that comes while another is
 // hashed finds the queue full. Sign-ins go out together on connections of their own until one is

@@ -20,6 +20,15 @@ struct ListLimits {
   std::size_t customOpenings = 500;
 };
 
+// How many attempts of one kind (sign-ins, sign-ups, reset links) one window admits: from one
+// client address, from one client address for one account address, and for one account address
+// from all clients together.
+struct AttemptLimits {
+  std::size_t perClient;
+  std::size_t perClientAtAddress;
+  std::size_t perAddress;
+};
+
 // How much of the machine the service takes and the bounds it keeps on its clients. The command
 // line sets the threads and the hash queue; the rest keep their values here (a test in the
 // service's own process sets them to reach a state by construction).
@@ -48,6 +57,13 @@ struct Limits {
   // session goes on.
   std::size_t refreshesPerAccessLifetime = 30;
   ListLimits lists;
+  // Attempts past these in a window are refused with 429 before any password is hashed. Sign-ins
+  // and sign-ups each cost a hash, so both are limited alike. One client's share of an address is a
+  // fifth of what the address takes from all clients: it cannot lock the owner out, and guessing
+  // from many clients stays slow.
+  AttemptLimits hashAttempts{.perClient = 500, .perClientAtAddress = 20, .perAddress = 100};
+  AttemptLimits resetRequests{.perClient = 100, .perClientAtAddress = 5, .perAddress = 20};
+  std::chrono::seconds attemptWindow{15 * 60};
 };
 
 struct TlsFiles {

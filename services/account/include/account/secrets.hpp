@@ -1,6 +1,8 @@
-// Random tokens and ids, token digests and password hashes (libsodium).
+// Random tokens and ids, and digests (libsodium).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,9 +20,16 @@ std::string randomId();
 // The digest under which a token is stored; the token itself never is.
 std::string tokenDigest(std::string_view token);
 
-// Argon2id, as libsodium's self-describing text. Both calls are slow and memory-hungry on
-// purpose: the service makes them on the PasswordHasher's pool only.
-std::string hashPassword(std::string_view password);
-bool passwordMatches(std::string_view hash, std::string_view password);
+// A short digest of texts under a random key of its own (SipHash-2-4), for tables keyed by what
+// clients send: the same text gives the same digest, and without the key no one can choose texts
+// whose digests meet.
+class KeyedDigest {
+ public:
+  KeyedDigest();
+  std::uint64_t operator()(std::string_view text) const;
+
+ private:
+  std::array<unsigned char, 16> key_;
+};
 
 }  // namespace vevuru::account

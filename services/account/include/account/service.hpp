@@ -17,8 +17,10 @@ namespace vevuru::account {
 class AccountService {
  public:
   // Opens (or creates) the data folder and its database; throws std::runtime_error when that or
-  // TLS setup fails. Its rules read `clock`, which outlives the service.
-  explicit AccountService(const Options& options, const Clock& clock = systemClock());
+  // TLS setup fails. Its rules read `clock`, which outlives the service; its password hashes are
+  // made and checked with `hashing`.
+  explicit AccountService(const Options& options, const Clock& clock = systemClock(),
+                          PasswordHasher::Hashing hashing = PasswordHasher::argon2id());
 
   // Binds the listening socket; gives its address, e.g. "http://127.0.0.1:47821".
   std::string bind();

@@ -14,9 +14,11 @@ Options InProcessService::optionsFor(const std::filesystem::path& dataDir) {
   return options;
 }
 
-InProcessService::InProcessService(const Options& options, const Clock& clock) : options_(options) {
+InProcessService::InProcessService(const Options& options, const Clock& clock,
+                                   PasswordHasher::Hashing hashing)
+    : options_(options) {
   initSecrets();
-  service_ = std::make_unique<AccountService>(options_, clock);
+  service_ = std::make_unique<AccountService>(options_, clock, std::move(hashing));
   url_ = service_->bind();
   serving_ = std::thread([this] { service_->run(); });
 }

@@ -19,8 +19,9 @@ class InProcessService {
   // Options with the data in `dataDir` and a free port of 127.0.0.1, and few threads.
   static Options optionsFor(const std::filesystem::path& dataDir);
 
-  // Starts serving; `clock` outlives the service.
-  InProcessService(const Options& options, const Clock& clock);
+  // Starts serving; `clock` outlives the service, and so does what `hashing` uses.
+  InProcessService(const Options& options, const Clock& clock,
+                   PasswordHasher::Hashing hashing = PasswordHasher::argon2id());
   // Stops as SIGTERM stops the program: the requests in flight are answered first.
   ~InProcessService();
   InProcessService(const InProcessService&) = delete;

@@ -5,6 +5,7 @@
 // Asio's awaitable.hpp uses std::exchange without including <utility> itself.
 #include <utility>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -36,9 +37,24 @@ struct Tally {
 };
 
 // One kept-alive connection per cycle, the n-th from the n-th test client address, each sending
-// its cycle's requests and reading their answers for `duration`, driven by `threads` threads.
+// its cycle's requests and reading their answers for `duration`, or until `done` is set when it is
+// given, driven by `threads` threads.
 Tally drive(const boost::asio::ip::tcp::endpoint& server, const std::vector<Cycle>& cycles,
-            std::chrono::milliseconds duration, unsigned threads);
+            std::chrono::milliseconds duration, unsigned threads,
+            const std::atomic<bool>* done = nullptr);
+
+// What one request sent at once with others got: its status (0 when no answer came) and the time
+// from its sending to its answer.
+struct Answered {
+  int status = 0;
+  double millis = 0;
+};
+
+// Opens one connection per request, the n-th from the test client address `firstClient + n`,
+// and once all are open sends every request at once; gives each its answer, in their order.
+std::vector<Answered> sendAtOnce(const boost::asio::ip::tcp::endpoint& server,
+                                 const std::vector<std::string>& requests, std::size_t firstClient,
+                                 unsigned threads);
 
 // Opens `socket` to the server from `from` (any 127.x.y.z), without Nagle's delay; false when
 // that fails.
