@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -136,31 +137,34 @@ TEST(CommandLineTest, TheThreadsFollowTheOptionsAndByDefaultTheProcessorsItMayRu
         (std::map<std::string, int>{
             {"io", 3}, {"hash", 2}, {"commits", 1}, {"log", 1}, {"stopper", 1}, {kMainThread, 1}}));
   }
-  // Started on one processor of a machine that may have more, as in a container: the defaults
-  // count the processors the process may run on, not the machine's. The service inherits this
-  // thread's affinity.
+  // Started on two processors of a machine that may have more, as in a container: the defaults
+  // count the processors the process may run on, not the machine's, and hash on one of the two.
+  // The service inherits this thread's affinity.
   cpu_set_t before;
   ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-  int one = 0;
-  while (!CPU_ISSET(one, &before)) ++one;
+  const int processors = std::min(2, CPU_COUNT(&before));
   cpu_set_t pinned;
   CPU_ZERO(&pinned);
-  CPU_SET(one, &pinned);
+  for (int cpu = 0; CPU_COUNT(&pinned) < processors; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) CPU_SET(cpu, &pinned);
+  }
   ASSERT_EQ(sched_setaffinity(0, sizeof pinned, &pinned), 0);
-  EXPECT_EQ(processorCount(), 1u);
+  EXPECT_EQ(processorCount(), static_cast<unsigned>(processors));
   std::map<std::string, int> threads;
   try {
     ServiceProcess service(data.path());
-    threads = threadsServing(service.pid(), 1);
+    threads = threadsServing(service.pid(), processors);
   } catch (...) {
     sched_setaffinity(0, sizeof before, &before);
     throw;
   }
   ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
-  EXPECT_EQ(
-      threads,
-      (std::map<std::string, int>{
-          {"io", 1}, {"hash", 1}, {"commits", 1}, {"log", 1}, {"stopper", 1}, {kMainThread, 1}}));
+  EXPECT_EQ(threads, (std::map<std::string, int>{{"io", processors},
+                                                 {"hash", 1},
+                                                 {"commits", 1},
+                                                 {"log", 1},
+                                                 {"stopper", 1},
+                                                 {kMainThread, 1}}));
 }
 
 }  // namespace

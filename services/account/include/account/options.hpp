@@ -1,6 +1,7 @@
 // The command line of vevuru-account-service.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -33,10 +34,12 @@ struct AttemptLimits {
 // line sets the threads and the hash queue; the rest keep their values here (a test in the
 // service's own process sets them to reach a state by construction).
 struct Limits {
-  // Threads that serve every connection, and threads that hash passwords: by default one of each
-  // per processor the process may run on.
+  // Threads that serve every connection, by default one per processor the process may run on,
+  // and threads that hash passwords, by default one per two of them: a hash takes its processor
+  // for tens of milliseconds, and hashes on every processor would have each request wait behind
+  // them, so that reads beside a burst of sign-ins took ten times as long as alone.
   unsigned ioThreads = processorCount();
-  unsigned hashThreads = processorCount();
+  unsigned hashThreads = std::max(1u, processorCount() / 2);
   // Sign-ins that may wait for a hash, per hash thread: enough to ride out a burst of a few
   // seconds of hashing, short of a queue in which a request would wait longer than its client.
   // Past the places, running and waiting, a request that costs a hash is refused with 503.
